@@ -7,3 +7,4 @@
 #include "cdinstance.h"
 #include "cdcfattribute.h"
 #include "cfdevicetag.h"
+#include "cfunmanageddevice.h"
