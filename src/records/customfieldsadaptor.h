@@ -8,3 +8,4 @@
 #include "cdcfattribute.h"
 #include "cfdevicetag.h"
 #include "cfunmanageddevice.h"
+#include "cfoperation.h"

@@ -1,0 +1,102 @@
+#include "cfoperation.h"
+#include "jsonconversions.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QLatin1String>
+
+namespace CFAdaptor {
+
+namespace {
+
+QString unknownCommandMessage()
+{
+    return QStringLiteral("Unable to fill operation type");
+}
+
+// An empty list leaves its key out; it is never written as [].
+template <typename Record, typename Writer>
+void insertList(QJsonObject &object, QLatin1String key, const QList<Record> &records, Writer writeElement)
+{
+    if (records.isEmpty())
+        return;
+    QJsonArray array;
+    for (const Record &record : records)
+        array.append(writeElement(record));
+    object.insert(key, array);
+}
+
+// One record per array element, a non-object element read as an empty object.
+template <typename Record, typename Reader>
+QList<Record> readList(const QJsonObject &object, QLatin1String key, Reader readElement)
+{
+    const QJsonArray array = jsonToArray(object.value(key));
+    QList<Record> records;
+    records.reserve(array.size());
+    for (const QJsonValue &element : array)
+        records.append(readElement(jsonToObject(element)));
+    return records;
+}
+
+QStringList readTexts(const QJsonValue &value)
+{
+    const QJsonArray array = jsonToArray(value);
+    QStringList texts;
+    texts.reserve(array.size());
+    for (const QJsonValue &element : array)
+        texts.append(jsonToText(element));
+    return texts;
+}
+
+} // namespace
+
+QJsonObject CFOperation::toJson(bool forDisplay) const
+{
+    QJsonObject object;
+    const QString command = cmdToStr(cmd);
+    object.insert(QLatin1String("cmd"), command);
+    object.insert(QLatin1String("cmdParams"), QJsonArray::fromStringList(cmdParams));
+    if (command == cmdToStr(Undefined)) {
+        object.insert(QLatin1String("res"), 1);
+        object.insert(QLatin1String("errorText"), unknownCommandMessage());
+    } else {
+        object.insert(QLatin1String("res"), res);
+        if (!errorText.isEmpty())
+            object.insert(QLatin1String("errorText"), errorText);
+    }
+    object.insert(QLatin1String("secureChainToken"), secureChainToken);
+
+    insertList(object, QLatin1String("fields"), fields, [](const CFAttribute &field) { return field.toJson(); });
+    insertList(object, QLatin1String("templates"), templates, templateToJson);
+    insertList(object, QLatin1String("instances"), instances, instanceToJson);
+    insertList(object, QLatin1String("cdFields"), cdFields, cdFieldToJson);
+    insertList(object, QLatin1String("cfTags"), cfTags, tagToJson);
+    insertList(object, QLatin1String("cfUnmanagedDevices"), cfUnmanagedDevices,
+               [forDisplay](const CFUnmanagedDevice &device) { return device.toJson(forDisplay); });
+    return object;
+}
+
+CFOperation CFOperation::fromJson(const QJsonObject &object)
+{
+    CFOperation message;
+    message.cmd = strToCmd(jsonToText(object.value(QLatin1String("cmd"))));
+    message.cmdParams = readTexts(object.value(QLatin1String("cmdParams")));
+    message.res = jsonToInt32(object.value(QLatin1String("res")));
+    message.errorText = jsonToText(object.value(QLatin1String("errorText")));
+    message.secureChainToken = jsonToText(object.value(QLatin1String("secureChainToken")));
+    if (message.cmd == Undefined) {
+        message.res = 1;
+        message.errorText = unknownCommandMessage();
+    }
+
+    message.fields = readList<CFAttribute>(object, QLatin1String("fields"), CFAttribute::fromJson);
+    message.templates = readList<CDTemplate>(object, QLatin1String("templates"), templateFromJson);
+    message.instances = readList<CDInstance>(object, QLatin1String("instances"), CDInstance::fromJson);
+    message.cdFields = readList<CDCFAttribute>(object, QLatin1String("cdFields"), cdFieldFromJson);
+    message.cfTags = readList<CFDeviceTag>(object, QLatin1String("cfTags"), tagFromJson);
+    message.cfUnmanagedDevices =
+        readList<CFUnmanagedDevice>(object, QLatin1String("cfUnmanagedDevices"), CFUnmanagedDevice::fromJson);
+    return message;
+}
+
+} // namespace CFAdaptor
