@@ -72,6 +72,11 @@ public:
     // The reply's token replaces the environment's.
     static CFOperation fromJson(const QJsonObject &object);
 
+    // res 1 gives errorText alone; otherwise the lines that cmd shows, joined and trimmed.
+    // "keys" keeps the text before the first "=", "values" the text after the last;
+    // any other non-empty filter drops every line.
+    QString toString(QString filter) const;
+
     OperationType cmd = Undefined;
     int res = 0;
     QString errorText;
