@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace CFAdaptor {
 
@@ -57,6 +58,9 @@ public:
 
     void setValueRaw(QJsonValue value);
     void clearValue();
+
+    // Applies the advanced settings to a value that setValue has already checked and converted.
+    bool checkValueForMatchAdvancedFilters(QVariant typedValue, QString &errorText, bool isIPv4, bool isIPv6) const;
 
     bool isSecureType() const;
     bool hasNodeDefinitionScope() const;
