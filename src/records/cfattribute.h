@@ -69,6 +69,12 @@ public:
     bool hasLocationDefinitionScope() const;
     bool hasOrganizationDefinitionScope() const;
 
+    // Renderings of the value; none changes the record and every JSON kind gives a result.
+    QVariant value() const;
+    QString valueToString() const;
+    QString valueToRawString() const;
+    static QString convertJsonValueToString(const QJsonValue &value, Type type);
+
     // Option uid to option name, in ascending uid order.
     QMap<QString, QString> valueOptions;
     QString entityType;

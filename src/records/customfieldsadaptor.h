@@ -3,3 +3,8 @@
 // Chief header of the field records and operation messages.
 #include "jsonconversions.h"
 #include "cfattribute.h"
+#include "cdtemplate.h"
+#include "cdinstance.h"
+#include "cdcfattribute.h"
+#include "cfdevicetag.h"
+#include "cfunmanageddevice.h"

@@ -1,0 +1,195 @@
+#include "cfunmanageddevice.h"
+
+#include "jsonconversions.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QStringList>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace CFAdaptor {
+
+namespace {
+
+constexpr double maximumPurchaseAmount = 1e15;
+
+QString dateFormat()
+{
+    return QStringLiteral("yyyy-MM-dd");
+}
+
+// A key holding null counts as absent.
+bool isPresent(const QJsonValue &value)
+{
+    return !value.isUndefined() && !value.isNull();
+}
+
+void readText(const QJsonObject &object, QLatin1String key, int maximumLength, std::optional<QString> &member)
+{
+    const QJsonValue value = object.value(key);
+    if (isPresent(value))
+        member = jsonToText(value).left(maximumLength);
+}
+
+void readDate(const QJsonObject &object, QLatin1String key, std::optional<QDate> &member)
+{
+    const QJsonValue value = object.value(key);
+    if (isPresent(value))
+        member = QDate::fromString(jsonToText(value), dateFormat());
+}
+
+void readPurchaseAmount(const QJsonObject &object, std::optional<double> &member)
+{
+    const QJsonValue value = object.value(QLatin1String("purchaseAmount"));
+    if (value.isDouble())
+        member = std::clamp(value.toDouble(), 0.0, maximumPurchaseAmount);
+}
+
+// The request form holds attribute objects; the display form written back holds name to value text.
+QList<CFAttribute> readCustomFieldValues(const QJsonValue &value)
+{
+    QList<CFAttribute> fields;
+    if (value.isArray()) {
+        const QJsonArray elements = value.toArray();
+        fields.reserve(elements.size());
+        for (const QJsonValue &element : elements)
+            fields.append(CFAttribute::fromJson(jsonToObject(element)));
+    } else if (value.isObject()) {
+        const QJsonObject byName = value.toObject();
+        fields.reserve(byName.size());
+        for (auto it = byName.constBegin(); it != byName.constEnd(); ++it) {
+            CFAttribute field;
+            field.attributeName = it.key();
+            field.setValueRaw(it.value().toVariant().toString());
+            fields.append(field);
+        }
+    }
+    return fields;
+}
+
+QString textOrEmpty(const std::optional<QString> &text)
+{
+    return text.value_or(QString());
+}
+
+QString dateText(const std::optional<QDate> &date)
+{
+    return date ? date->toString(dateFormat()) : QString();
+}
+
+QString displayText(const CFAttribute &field)
+{
+    const QVariant value = field.value();
+    switch (field.type()) {
+    case CFAttribute::DATE:
+        return value.toDate().toString(dateFormat());
+    case CFAttribute::DATE_TIME:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+    default:
+        // A field without a value shows nothing; Qt would write the null int variant as "0".
+        return value.isNull() ? QString() : value.toString();
+    }
+}
+
+QJsonObject customFieldsForDisplay(const QList<CFAttribute> &fields)
+{
+    QJsonObject byName;
+    for (const CFAttribute &field : fields) {
+        const QString key = field.attributeName.isEmpty() ? field.getAttrIdString() : field.attributeName;
+        byName.insert(key, displayText(field));
+    }
+    return byName;
+}
+
+QJsonArray customFieldsForRequest(const QList<CFAttribute> &fields)
+{
+    QJsonArray elements;
+    for (const CFAttribute &field : fields)
+        elements.append(field.toJson());
+    return elements;
+}
+
+} // namespace
+
+CFUnmanagedDevice CFUnmanagedDevice::fromJson(const QJsonObject &object)
+{
+    CFUnmanagedDevice device;
+    device.id = jsonToInt32(object.value(QLatin1String("id")));
+
+    readText(object, QLatin1String("name"), 200, device.name);
+    readText(object, QLatin1String("role"), 200000, device.role);
+    readText(object, QLatin1String("relation"), 250, device.relation);
+    readText(object, QLatin1String("assetId"), 100, device.assetId);
+    readText(object, QLatin1String("assetStatus"), 200, device.assetStatus);
+    readText(object, QLatin1String("assetSerialNumber"), 200, device.assetSerialNumber);
+    readText(object, QLatin1String("expectedLifetime"), 200, device.expectedLifetime);
+
+    readDate(object, QLatin1String("warrantyStartDate"), device.warrantyStartDate);
+    readDate(object, QLatin1String("warrantyEndDate"), device.warrantyEndDate);
+    readDate(object, QLatin1String("purchaseDate"), device.purchaseDate);
+    readDate(object, QLatin1String("endOfLifeDate"), device.endOfLifeDate);
+
+    readPurchaseAmount(object, device.purchaseAmount);
+    device.assignToDeviceUser = jsonToFlag(object.value(QLatin1String("assignToDeviceUser")));
+
+    const QJsonValue customFieldValues = object.value(QLatin1String("customFieldValues"));
+    if (isPresent(customFieldValues))
+        device.customFieldValues = readCustomFieldValues(customFieldValues);
+    return device;
+}
+
+QJsonObject CFUnmanagedDevice::toJson(bool forDisplay) const
+{
+    QJsonObject object{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("role"), textOrEmpty(role)},
+        {QStringLiteral("relation"), textOrEmpty(relation)},
+        {QStringLiteral("name"), textOrEmpty(name)},
+        {QStringLiteral("assetId"), textOrEmpty(assetId)},
+        {QStringLiteral("assetStatus"), textOrEmpty(assetStatus)},
+        {QStringLiteral("assetSerialNumber"), textOrEmpty(assetSerialNumber)},
+        {QStringLiteral("expectedLifetime"), textOrEmpty(expectedLifetime)},
+        {QStringLiteral("warrantyStartDate"), dateText(warrantyStartDate)},
+        {QStringLiteral("warrantyEndDate"), dateText(warrantyEndDate)},
+        {QStringLiteral("purchaseDate"), dateText(purchaseDate)},
+        {QStringLiteral("endOfLifeDate"), dateText(endOfLifeDate)},
+        {QStringLiteral("purchaseAmount"), purchaseAmount.value_or(0.0)},
+    };
+    if (forDisplay) {
+        if (!customFieldValues.isEmpty())
+            object.insert(QStringLiteral("customFieldValues"), customFieldsForDisplay(customFieldValues));
+    } else {
+        if (assignToDeviceUser)
+            object.insert(QStringLiteral("assignToDeviceUser"), true);
+        object.insert(QStringLiteral("customFieldValues"), customFieldsForRequest(customFieldValues));
+    }
+    return object;
+}
+
+bool CFUnmanagedDevice::isDateValid(std::optional<QDate> const &date)
+{
+    return !date || (date->isValid() && date->year() >= 1975 && date->year() <= 2075);
+}
+
+bool CFUnmanagedDevice::isAssetStatusValid(std::optional<QString> const &status)
+{
+    static const QStringList allowedStatuses{
+        QStringLiteral("procurement"), QStringLiteral("provisioning"), QStringLiteral("inventory"),
+        QStringLiteral("in use"),      QStringLiteral("maintenance"),  QStringLiteral("retired"),
+        QStringLiteral("archived"),
+    };
+    return !status || allowedStatuses.contains(status->toLower());
+}
+
+bool CFUnmanagedDevice::isExpectedLifetimeValid(std::optional<QString> const &lifetime)
+{
+    static const QStringList allowed_expected_lifetimes{
+        QStringLiteral("1 year"),  QStringLiteral("2 years"), QStringLiteral("3 years"),
+        QStringLiteral("4 years"), QStringLiteral("5 years"),
+    };
+    return !lifetime || allowed_expected_lifetimes.contains(lifetime->toLower());
+}
+
+} // namespace CFAdaptor
