@@ -170,6 +170,13 @@ void TestCFAttributeRendering::rawText_data()
                                                       << "as double: -1e+19 / as long: -9223372036854775808";
     QTest::newRow("-2^63 fits") << QJsonValue(-9223372036854775808.0)
                                 << "as double: -9.22337e+18 / as long: -9223372036854775808";
+    QTest::newRow("largest double below 2^63") << QJsonValue(9223372036854774784.0)
+                                               << "as double: 9.22337e+18 / as long: 9223372036854774784";
+    QTest::newRow("2^63 does not fit") << QJsonValue(9223372036854775808.0)
+                                       << "as double: 9.22337e+18 / as long: 9223372036854775807";
+    QTest::newRow("infinity") << QJsonValue(qInf()) << "as double: inf / as long: 9223372036854775807";
+    QTest::newRow("negative infinity") << QJsonValue(-qInf()) << "as double: -inf / as long: -9223372036854775808";
+    QTest::newRow("not a number") << QJsonValue(qQNaN()) << "as double: nan / as long: 0";
     QTest::newRow("string") << QJsonValue("a %1 b") << "a %1 b";
     QTest::newRow("empty string") << QJsonValue("") << "";
     QTest::newRow("array") << QJsonValue(QJsonArray{1, "a"}) << "QJsonValue::Array: [1,\"a\"]";
