@@ -52,6 +52,16 @@ QStringList commandLineWords(int argc, char *argv[])
     return words;
 }
 
+// A large output goes to the stream in slices, so that the stream never holds a copy of
+// the whole text and its whole encoding at once. The stream's encoder carries half a
+// surrogate pair over to the next slice.
+void writeInSlices(QTextStream &stream, const QString &text)
+{
+    const int sliceLength = 16384;
+    for (int start = 0; start < text.size(); start += sliceLength)
+        stream << QStringView(text).mid(start, qMin(sliceLength, text.size() - start));
+}
+
 }
 
 int utf8main(int argc, char *argv[])
@@ -81,9 +91,10 @@ int printCommandResult(const CommandResult &result, bool directOut)
 {
     const bool success = result.code == 0;
     ConsoleTextStream stream(success ? stdout : stderr, directOut);
-    if (result.code == 0 || result.code == 1)
-        stream << result.output << '\n';
-    else if (result.code == -1)
+    if (result.code == 0 || result.code == 1) {
+        writeInSlices(stream, result.output);
+        stream << '\n';
+    } else if (result.code == -1)
         stream << QLatin1String("Undefined command. Call 'corvane-cli help' to get help\n");
     else
         stream << QLatin1String("Undefined error\n");

@@ -148,7 +148,9 @@ QString CFOperation::toString(QString filter) const
     appendListLines(lines, *this);
     if (!filter.isEmpty())
         lines = filteredLines(lines, filter);
-    return lines.join(QLatin1Char('\n')).trimmed();
+    // A single line (one large value, say) is returned without a joined copy.
+    const QString text = lines.size() == 1 ? lines.first() : lines.join(QLatin1Char('\n'));
+    return text.trimmed();
 }
 
 } // namespace CFAdaptor

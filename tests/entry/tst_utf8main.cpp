@@ -127,6 +127,14 @@ void TestUtf8Main::printsByCode_data()
     QTest::newRow("success in the locale's codec")
         << 0 << QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC") << false << QByteArray("caf\xC3\xA9 \xE2\x82\xAC\n")
         << QByteArray() << 0;
+    // A large output is written in slices; a character outside the BMP across a slice
+    // boundary must still arrive whole.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    for (int before : {16383, 16384, 40000}) {
+        const QString large = QString(before, QLatin1Char('a')) + emoji + QString(20000, QLatin1Char('b'));
+        QTest::addRow("large success, %d characters before a surrogate pair", before)
+            << 0 << large << false << QByteArray(large.toUtf8() + '\n') << QByteArray() << 0;
+    }
     QTest::newRow("error") << 1 << "went wrong" << false << QByteArray() << QByteArray("went wrong\n") << 1;
     QTest::newRow("error, direct out") << 1 << "went wrong" << true << QByteArray() << QByteArray("went wrong\n") << 1;
     QTest::newRow("empty error") << 1 << "" << false << QByteArray() << QByteArray("\n") << 1;
