@@ -59,6 +59,9 @@ public:
     void setValueRaw(QJsonValue value);
     void clearValue();
 
+    // Applies the advanced settings to a value that setValue has already checked and converted.
+    bool checkValueForMatchAdvancedFilters(QVariant typedValue, QString &errorText, bool isIPv4, bool isIPv6) const;
+
     bool isSecureType() const;
     bool hasNodeDefinitionScope() const;
     bool hasLocationDefinitionScope() const;

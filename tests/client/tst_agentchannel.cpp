@@ -1,0 +1,255 @@
+#include "agentchannel.h"
+#include "scriptedpeer.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QtTest>
+
+#include <unistd.h>
+
+using namespace CFAdaptor;
+
+Q_DECLARE_METATYPE(QLocalSocket::LocalSocketError)
+
+namespace {
+
+const QByteArray request("{\"cmd\":\"get\",\"res\":0}");
+const char fallbackName[] = "/tmp/cfipc_nonroot0";
+
+QByteArray largeReply(int valueSize)
+{
+    return "{\"cmd\":\"get\",\"fields\":[{\"value\":\"" + QByteArray(valueSize, 'v') + "\"}],\"res\":0}";
+}
+
+QStringList inPieces(const QByteArray &text, int pieceSize, int pauseMs)
+{
+    QStringList steps;
+    for (int start = 0; start < text.size(); start += pieceSize) {
+        if (start > 0)
+            steps << ScriptedPeer::pause(pauseMs);
+        steps << ScriptedPeer::send(text.mid(start, pieceSize));
+    }
+    return steps;
+}
+
+bool fallbackNameIsFree()
+{
+    return !QFileInfo::exists(QString::fromLatin1(fallbackName));
+}
+
+// Sets an environment variable for one test and restores it afterwards.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char *name, const QByteArray *value)
+        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_wasSet;
+    QByteArray m_old;
+};
+
+} // namespace
+
+class TestAgentChannel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void serverName_data();
+    void serverName();
+    void readsReply_data();
+    void readsReply();
+    void largeReplyInManyReads();
+    void connectFailureReportsLastError();
+    void fallsBackToNonRootName();
+    void refusesPeerOfAnotherUser();
+};
+
+void TestAgentChannel::serverName_data()
+{
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("unset") << false << QByteArray() << QStringLiteral("/tmp/cfipc0");
+    QTest::newRow("empty") << true << QByteArray() << QStringLiteral("/tmp/cfipc0");
+    QTest::newRow("path") << true << QByteArray("/run/test/agent.sock") << QStringLiteral("/run/test/agent.sock");
+    QTest::newRow("UTF-8 path") << true << QByteArray("/tmp/caf\xC3\xA9") << QStringLiteral("/tmp/caf\u00e9");
+}
+
+void TestAgentChannel::serverName()
+{
+    QFETCH(bool, set);
+    QFETCH(QByteArray, value);
+    QFETCH(QString, name);
+
+    const ScopedEnvironment environment("CF_IPC_TEST_SOCKET", set ? &value : nullptr);
+    QCOMPARE(ipcServerName(), name);
+}
+
+void TestAgentChannel::readsReply_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QJsonObject>("reply");
+    QTest::addColumn<int>("maximumMs");
+    QTest::addColumn<QLocalSocket::LocalSocketError>("error");
+
+    const QJsonObject getReply{{"cmd", "get"}, {"res", 0}};
+    const QByteArray getText("{\"cmd\":\"get\",\"res\":0}");
+    const auto read = ScriptedPeer::read();
+    const auto close = ScriptedPeer::close();
+    const auto none = QLocalSocket::UnknownSocketError;
+
+    QTest::newRow("one piece") << QStringList{read, ScriptedPeer::send(getText)} << getReply << 2000 << none;
+    QTest::newRow("pieces with pauses")
+            << (QStringList{read} + inPieces(getText, 5, 30)) << getReply << 3000 << none;
+    QTest::newRow("character split across pieces")
+            << QStringList{read, ScriptedPeer::send("{\"cmd\":\"get\",\"t\":\"caf\xC3"), ScriptedPeer::pause(50),
+                           ScriptedPeer::send("\xA9\"}")}
+            << QJsonObject{{"cmd", "get"}, {"t", QStringLiteral("caf\u00e9")}} << 2000 << none;
+    QTest::newRow("trailing white space")
+            << QStringList{read, ScriptedPeer::send(getText + " \r\n\t")} << getReply << 2000 << none;
+    QTest::newRow("reply then close") << QStringList{read, ScriptedPeer::send(getText), close} << getReply << 2000
+                                      << none;
+    QTest::newRow("trailing other bytes, then close")
+            << QStringList{read, ScriptedPeer::send(getText + " x"), ScriptedPeer::pause(300), close}
+            << QJsonObject() << 2000 << QLocalSocket::PeerClosedError;
+    QTest::newRow("array at once") << QStringList{read, ScriptedPeer::send("[{\"cmd\":\"get\"}]")} << QJsonObject()
+                                   << 2000 << none;
+    QTest::newRow("close without answer") << QStringList{read, close} << QJsonObject() << 2000
+                                          << QLocalSocket::PeerClosedError;
+    QTest::newRow("close before reading") << QStringList{close} << QJsonObject() << 2000
+                                          << QLocalSocket::PeerClosedError;
+    QTest::newRow("part of a reply, then close")
+            << QStringList{read, ScriptedPeer::send("{\"cmd\":\"ge"), ScriptedPeer::pause(100), close}
+            << QJsonObject() << 2000 << QLocalSocket::PeerClosedError;
+    QTest::newRow("70 pieces") << (QStringList{read} + inPieces(largeReply(690), 10, 15))
+                               << QJsonDocument::fromJson(largeReply(690)).object() << 10000 << none;
+}
+
+void TestAgentChannel::readsReply()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QJsonObject, reply);
+    QFETCH(int, maximumMs);
+    QFETCH(QLocalSocket::LocalSocketError, error);
+
+    ScriptedPeer peer;
+    QVERIFY(peer.start(steps));
+    const QByteArray socketName = peer.socketPath().toUtf8();
+    const ScopedEnvironment environment("CF_IPC_TEST_SOCKET", &socketName);
+
+    QLocalSocket socket;
+    QString failure;
+    QVERIFY(createIPCChannel(socket, failure));
+    QCOMPARE(failure, QString());
+    socket.write(request);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QCOMPARE(readFullSocketResponseSync(socket), reply);
+    QVERIFY2(elapsed.elapsed() < maximumMs, QByteArray::number(elapsed.elapsed()));
+    if (error != QLocalSocket::UnknownSocketError)
+        QCOMPARE(socket.error(), error);
+    socket.abort();
+    QVERIFY(peer.finish());
+    if (!steps.startsWith(ScriptedPeer::close()))
+        QCOMPARE(peer.received(), request);
+}
+
+void TestAgentChannel::largeReplyInManyReads()
+{
+    // Far more than 60 reads of a stream socket, and complete well within the deadline.
+    const QByteArray text = largeReply(24 << 20);
+    ScriptedPeer peer;
+    QVERIFY(peer.start({ScriptedPeer::read(), peer.sendLarge(text)}));
+    const QByteArray socketName = peer.socketPath().toUtf8();
+    const ScopedEnvironment environment("CF_IPC_TEST_SOCKET", &socketName);
+
+    QLocalSocket socket;
+    QString failure;
+    QVERIFY(createIPCChannel(socket, failure));
+    socket.write(request);
+    const QJsonObject reply = readFullSocketResponseSync(socket);
+    const QJsonArray fields = reply.value("fields").toArray();
+    QCOMPARE(fields.size(), 1);
+    QCOMPARE(fields.at(0).toObject().value("value").toString().size(), 24 << 20);
+    socket.abort();
+    QVERIFY(peer.finish());
+}
+
+void TestAgentChannel::connectFailureReportsLastError()
+{
+    if (!fallbackNameIsFree())
+        QSKIP("/tmp/cfipc_nonroot0 is in use on this machine");
+    const QByteArray missing("/tmp/corvane-no-such-folder/agent.sock");
+    const ScopedEnvironment environment("CF_IPC_TEST_SOCKET", &missing);
+
+    QLocalSocket socket;
+    QString failure = QStringLiteral("stale");
+    QVERIFY(!createIPCChannel(socket, failure));
+    QVERIFY(!socket.isOpen());
+    QCOMPARE(failure, QStringLiteral("QLocalSocket::connectToServer: Invalid name"));
+}
+
+void TestAgentChannel::fallsBackToNonRootName()
+{
+    if (!fallbackNameIsFree())
+        QSKIP("/tmp/cfipc_nonroot0 is in use on this machine");
+    ScriptedPeer peer;
+    peer.setSocketPath(QString::fromLatin1(fallbackName));
+    QVERIFY(peer.start({ScriptedPeer::read(), ScriptedPeer::send("{\"cmd\":\"options\"}")}));
+    const QByteArray missing("/tmp/corvane-no-such-folder/agent.sock");
+    const ScopedEnvironment environment("CF_IPC_TEST_SOCKET", &missing);
+
+    QLocalSocket socket;
+    QString failure;
+    QVERIFY(createIPCChannel(socket, failure));
+    QCOMPARE(socket.fullServerName(), QString::fromLatin1(fallbackName));
+    socket.write(request);
+    QCOMPARE(readFullSocketResponseSync(socket), (QJsonObject{{"cmd", "options"}}));
+    socket.abort();
+    QVERIFY(peer.finish());
+    QCOMPARE(peer.received(), request);
+    QVERIFY(!QFileInfo::exists(QString::fromLatin1(fallbackName)));
+}
+
+void TestAgentChannel::refusesPeerOfAnotherUser()
+{
+    if (geteuid() != 0)
+        QSKIP("starting a peer under another uid needs root");
+    if (!fallbackNameIsFree())
+        QSKIP("/tmp/cfipc_nonroot0 is in use on this machine");
+    ScriptedPeer peer;
+    QVERIFY(peer.startAsNobody({ScriptedPeer::read(), ScriptedPeer::send("{\"cmd\":\"get\"}")}));
+    const QByteArray socketName = peer.socketPath().toUtf8();
+    const ScopedEnvironment environment("CF_IPC_TEST_SOCKET", &socketName);
+
+    QLocalSocket socket;
+    QString failure;
+    QVERIFY(!createIPCChannel(socket, failure));
+    QVERIFY(!socket.isOpen());
+    QCOMPARE(failure, QStringLiteral("the process listening on %1 runs as uid 65534, which is neither root nor "
+                                     "the current user")
+                              .arg(peer.socketPath()));
+    QVERIFY(peer.finish());
+    QCOMPARE(peer.received(), QByteArray());
+}
+
+QTEST_GUILESS_MAIN(TestAgentChannel)
+#include "tst_agentchannel.moc"
