@@ -1,0 +1,17 @@
+#ifndef CORVANE_COMMANDRESULT_H
+#define CORVANE_COMMANDRESULT_H
+
+#include <QString>
+
+namespace CFAdaptor {
+
+// What the grammar and every command flow return.
+struct CommandResult
+{
+    int code = 0;    // 0 success, 1 error, -1 no such command
+    QString output;  // printed for codes 0 and 1
+};
+
+}
+
+#endif

@@ -1,0 +1,23 @@
+#include "commandrows.h"
+
+#include "commandgrammar.h"
+#include "helptexts.h"
+
+#include <iterator>
+
+namespace CFAdaptor {
+
+CommandRows commandRows()
+{
+    // The rows of one command word stay together; the command words follow
+    // this order: help, codecs, get, set, clear, options, org-set, org-clear,
+    // org-options, templates, documents, tag-get, tag-options, tag-set,
+    // tag-clear, unmanaged-new, unmanaged-set, unmanaged-get, user-set.
+    static constexpr CommandRow rows[] = {
+        {"help", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &) { printHelp(); return CommandResult{0, QString()}; }},
+        {"codecs", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &) { printCodecs(); return CommandResult{0, QString()}; }},
+    };
+    return {rows, std::size(rows)};
+}
+
+}

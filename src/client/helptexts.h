@@ -1,0 +1,15 @@
+#ifndef CORVANE_HELPTEXTS_H
+#define CORVANE_HELPTEXTS_H
+
+namespace CFAdaptor {
+
+// Writes the usage text to standard output.
+void printHelp();
+
+// Writes the advice on standard-input codecs and the names of every
+// available codec, joined with ", " on one line, to standard output.
+void printCodecs();
+
+}
+
+#endif

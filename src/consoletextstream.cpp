@@ -1,0 +1,10 @@
+#include "consoletextstream.h"
+
+ConsoleTextStream::ConsoleTextStream(std::FILE *outputFile, bool directOut)
+    : QTextStream(outputFile, QIODevice::WriteOnly)
+    , outputFile(outputFile)
+    , directOut(directOut)
+{
+}
+
+ConsoleTextStream::~ConsoleTextStream() = default;

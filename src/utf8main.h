@@ -1,0 +1,18 @@
+#ifndef CORVANE_UTF8MAIN_H
+#define CORVANE_UTF8MAIN_H
+
+#include "commandresult.h"
+
+// Runs one command line and returns the exit status, 0 or 1. An argument
+// count of 0 is a line without words.
+int utf8main(int argc, char *argv[]);
+
+namespace CFAdaptor {
+
+// Prints a result on standard output (code 0) or standard error (any other
+// code) and returns the exit status that goes with it.
+int printCommandResult(const CommandResult &result, bool directOut);
+
+}
+
+#endif

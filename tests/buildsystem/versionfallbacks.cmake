@@ -1,0 +1,105 @@
+# Runs corvane_git_version on trees made here: outside git, untracked inside a
+# checkout, a checkout without commits, without tags, with a tag, detached.
+# cmake -DMODULE_DIR=<project>/cmake -DWORK_DIR=<scratch dir> -P versionfallbacks.cmake
+include("${MODULE_DIR}/CorvaneGitVersion.cmake")
+
+set(failures 0)
+macro(expect what actual expected)
+    if(NOT "${actual}" STREQUAL "${expected}")
+        message(SEND_ERROR "${what}: got '${actual}', expected '${expected}'")
+        math(EXPR failures "${failures} + 1")
+    endif()
+endmacro()
+
+macro(expect_placeholders what dir)
+    corvane_git_version("${dir}" "9.8.7" V)
+    expect("${what} hash" "${V_HASH}" "000000000")
+    expect("${what} branch" "${V_BRANCH}" "unknown")
+    expect("${what} count" "${V_COUNT}" "0")
+    expect("${what} describe" "${V_DESCRIBE}" "v9.8.7-0-g000000000")
+    expect("${what} watch" "${V_WATCH}" "")
+endmacro()
+
+find_program(GIT git)
+set(ENV{GIT_CONFIG_NOSYSTEM} 1)
+set(ENV{GIT_CONFIG_GLOBAL} /dev/null)
+set(ENV{GIT_AUTHOR_NAME} tester)
+set(ENV{GIT_AUTHOR_EMAIL} tester@example.invalid)
+set(ENV{GIT_COMMITTER_NAME} tester)
+set(ENV{GIT_COMMITTER_EMAIL} tester@example.invalid)
+macro(git dir)
+    execute_process(COMMAND "${GIT}" -C "${dir}" ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out
+                    ERROR_VARIABLE err OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "git ${ARGN} in ${dir}: ${err}")
+    endif()
+endmacro()
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+
+# A directory outside any git checkout: a root that no repository can hold.
+set(ENV{GIT_CEILING_DIRECTORIES} "${WORK_DIR}")
+set(exported "${WORK_DIR}/exported")
+file(MAKE_DIRECTORY "${exported}")
+file(WRITE "${exported}/CMakeLists.txt" "")
+expect_placeholders("outside git" "${exported}")
+
+if(NOT GIT)
+    message(STATUS "git not found: only the tree outside git was checked")
+    return()
+endif()
+
+set(repo "${WORK_DIR}/repo")
+file(MAKE_DIRECTORY "${repo}")
+git("${repo}" init -q -b feature/new-thing)
+file(WRITE "${repo}/CMakeLists.txt" "1")
+expect_placeholders("no commit" "${repo}")
+
+# An exported tree unpacked inside a checkout that does not track it.
+file(MAKE_DIRECTORY "${repo}/unpacked")
+file(WRITE "${repo}/unpacked/CMakeLists.txt" "")
+git("${repo}" add CMakeLists.txt)
+git("${repo}" commit -q -m one)
+expect_placeholders("untracked inside a checkout" "${repo}/unpacked")
+
+foreach(n two three)
+    file(APPEND "${repo}/CMakeLists.txt" "${n}")
+    git("${repo}" commit -q -a -m ${n})
+endforeach()
+git("${repo}" rev-parse HEAD)
+string(SUBSTRING "${out}" 0 9 head_hash)
+git("${repo}" rev-parse --path-format=absolute --git-path HEAD)
+set(head_file "${out}")
+git("${repo}" rev-parse --path-format=absolute --git-path refs/heads/feature/new-thing)
+set(ref_file "${out}")
+
+corvane_git_version("${repo}" "9.8.7" V)
+expect("untagged hash" "${V_HASH}" "${head_hash}")
+expect("untagged branch" "${V_BRANCH}" "feature/new-thing")
+expect("untagged count" "${V_COUNT}" "3")
+expect("untagged describe" "${V_DESCRIBE}" "v9.8.7-3-g${head_hash}")
+expect("untagged watch" "${V_WATCH}" "${head_file};${ref_file}")
+
+git("${repo}" tag release-2 HEAD~1)
+corvane_git_version("${repo}" "9.8.7" V)
+expect("tagged describe" "${V_DESCRIBE}" "release-2-1-g${head_hash}")
+expect("tagged count" "${V_COUNT}" "3")
+
+git("${repo}" tag -a -m annotated v3.0.0 HEAD)
+corvane_git_version("${repo}" "9.8.7" V)
+expect("on an annotated tag" "${V_DESCRIBE}" "v3.0.0-0-g${head_hash}")
+
+git("${repo}" checkout -q --detach HEAD~2)
+git("${repo}" rev-parse HEAD)
+string(SUBSTRING "${out}" 0 9 first_hash)
+corvane_git_version("${repo}" "9.8.7" V)
+expect("detached hash" "${V_HASH}" "${first_hash}")
+expect("detached branch" "${V_BRANCH}" "HEAD")
+expect("detached count" "${V_COUNT}" "1")
+expect("detached describe" "${V_DESCRIBE}" "v9.8.7-1-g${first_hash}")
+expect("detached watch" "${V_WATCH}" "${head_file}")
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+if(failures GREATER 0)
+    message(FATAL_ERROR "${failures} version check(s) failed")
+endif()
