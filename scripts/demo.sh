@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds corvane-cli and runs it with the given
+# arguments, or a short tour without arguments. When the sample agent is built,
+# the tool talks to it on a private socket, and the agent is stopped at the end.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+ensure_packages
+
+targets=(corvane-cli)
+[[ ! -f "$root/agent/CMakeLists.txt" ]] || targets+=(corvane-sample-agent)
+configure_and_build "$plain_build" "${plain_options[@]}" -- "${targets[@]}"
+
+cli="$plain_build/src/corvane-cli"
+agent="$plain_build/agent/corvane-sample-agent"
+
+if [[ -x "$agent" ]]; then
+    workdir="$(mktemp -d)"
+    socket="$workdir/cfipc"
+    (cd "$root" && exec "$agent" --socket "$socket") >"$workdir/agent.log" 2>&1 &
+    agent_pid=$!
+    trap 'kill "$agent_pid" 2>/dev/null || true; wait "$agent_pid" 2>/dev/null || true; rm -rf "$workdir"' EXIT
+    trap 'exit 130' INT TERM
+    for _ in $(seq 50); do
+        [[ ! -S "$socket" ]] || break
+        kill -0 "$agent_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [[ ! -S "$socket" ]]; then
+        echo "The sample agent did not start:" >&2
+        cat "$workdir/agent.log" >&2
+        exit 1
+    fi
+    export CF_IPC_TEST_SOCKET="$socket"
+fi
+
+# show <arguments...>: runs the tool as a user would type it, with its exit status.
+show() {
+    local status=0
+    printf '$ corvane-cli %s\n' "$*"
+    "$cli" "$@" || status=$?
+    printf '(exit status %d)\n\n' "$status"
+}
+
+if (($# > 0)); then
+    "$cli" "$@"
+else
+    show -app-version
+    show -git-version
+    show help
+fi
