@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QLocale>
 #include <QStringList>
 #include <QVariant>
 
@@ -18,6 +19,13 @@ constexpr double maximumPurchaseAmount = 1e15;
 QString dateFormat()
 {
     return QStringLiteral("yyyy-MM-dd");
+}
+
+// QDate::toString writes the digits of the user's locale (Arabic-Indic under ar_EG); the agent
+// and the display form need ASCII digits.
+QString asciiText(const QDate &date)
+{
+    return QLocale::c().toString(date, dateFormat());
 }
 
 // A key holding null counts as absent.
@@ -76,7 +84,7 @@ QString textOrEmpty(const std::optional<QString> &text)
 
 QString dateText(const std::optional<QDate> &date)
 {
-    return date ? date->toString(dateFormat()) : QString();
+    return date ? asciiText(*date) : QString();
 }
 
 QString displayText(const CFAttribute &field)
@@ -84,9 +92,9 @@ QString displayText(const CFAttribute &field)
     const QVariant value = field.value();
     switch (field.type()) {
     case CFAttribute::DATE:
-        return value.toDate().toString(dateFormat());
+        return asciiText(value.toDate());
     case CFAttribute::DATE_TIME:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+        return QLocale::c().toString(value.toDateTime(), QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
     default:
         // A field without a value shows nothing; Qt would write the null int variant as "0".
         return value.isNull() ? QString() : value.toString();

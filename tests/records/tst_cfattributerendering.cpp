@@ -92,6 +92,11 @@ void TestCFAttributeRendering::text_data()
     QTest::newRow("dropdown array") << CFAttribute::DROPDOWN << QJsonValue(QJsonArray{"u1"}) << "";
     QTest::newRow("identifier") << CFAttribute::IDENTIFIER << QJsonValue("ID-7") << "ID-7";
     QTest::newRow("encrypted") << CFAttribute::TEXT_ENCRYPTED << QJsonValue("secret") << "secret";
+    QTest::newRow("url") << CFAttribute::URL << QJsonValue("https://a.b") << "https://a.b";
+    QTest::newRow("url object") << CFAttribute::URL << QJsonValue(QJsonObject{{"id", 3}}) << "";
+    QTest::newRow("ip address object") << CFAttribute::IP_ADDRESS << QJsonValue(QJsonObject{{"id", 3}}) << "";
+    QTest::newRow("phone object") << CFAttribute::PHONE << QJsonValue(QJsonObject{{"id", 3}}) << "";
+    QTest::newRow("multiline object") << CFAttribute::TEXT_MULTILINE << QJsonValue(QJsonObject{{"id", 3}}) << "";
 
     QTest::newRow("node multi-select string") << CFAttribute::NODE_MULTI_SELECT << QJsonValue("n1") << "n1";
     QTest::newRow("client dropdown array of objects") << CFAttribute::CLIENT_DROPDOWN << QJsonValue(objects) << objectsText;
@@ -101,6 +106,12 @@ void TestCFAttributeRendering::text_data()
                                                          << QJsonValue(7) << "undefined";
     QTest::newRow("node dropdown bool") << CFAttribute::NODE_DROPDOWN << QJsonValue(true) << "undefined";
     QTest::newRow("client multi-select undefined") << CFAttribute::CLIENT_MULTI_SELECT << undefined << "undefined";
+    QTest::newRow("client location multi-select array") << CFAttribute::CLIENT_LOCATION_MULTI_SELECT
+                                                        << QJsonValue(objects) << objectsText;
+    QTest::newRow("client document dropdown object") << CFAttribute::CLIENT_DOCUMENT_DROPDOWN
+                                                     << QJsonValue(QJsonObject{{"id", 3}}) << "{\"id\":3}";
+    QTest::newRow("node multi-select object") << CFAttribute::NODE_MULTI_SELECT
+                                              << QJsonValue(QJsonObject{{"id", 3}}) << "{\"id\":3}";
 
     QTest::newRow("date") << CFAttribute::DATE << QJsonValue(90061999) << "90061";
     QTest::newRow("date before the epoch") << CFAttribute::DATE << QJsonValue(-1500) << "-1";
@@ -170,6 +181,13 @@ void TestCFAttributeRendering::rawText_data()
                                                       << "as double: -1e+19 / as long: -9223372036854775808";
     QTest::newRow("-2^63 fits") << QJsonValue(-9223372036854775808.0)
                                 << "as double: -9.22337e+18 / as long: -9223372036854775808";
+    QTest::newRow("largest double below 2^63") << QJsonValue(9223372036854774784.0)
+                                               << "as double: 9.22337e+18 / as long: 9223372036854774784";
+    QTest::newRow("2^63 does not fit") << QJsonValue(9223372036854775808.0)
+                                       << "as double: 9.22337e+18 / as long: 9223372036854775807";
+    QTest::newRow("infinity") << QJsonValue(qInf()) << "as double: inf / as long: 9223372036854775807";
+    QTest::newRow("negative infinity") << QJsonValue(-qInf()) << "as double: -inf / as long: -9223372036854775808";
+    QTest::newRow("not a number") << QJsonValue(qQNaN()) << "as double: nan / as long: 0";
     QTest::newRow("string") << QJsonValue("a %1 b") << "a %1 b";
     QTest::newRow("empty string") << QJsonValue("") << "";
     QTest::newRow("array") << QJsonValue(QJsonArray{1, "a"}) << "QJsonValue::Array: [1,\"a\"]";

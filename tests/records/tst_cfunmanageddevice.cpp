@@ -319,25 +319,26 @@ void TestCFUnmanagedDevice::dates_data()
     QTest::addColumn<QJsonValue>("value");
     QTest::addColumn<bool>("present");
     QTest::addColumn<QDate>("date");
+    QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("written");
 
     const QStringList keys{"warrantyStartDate", "warrantyEndDate", "purchaseDate", "endOfLifeDate"};
     for (const QString &key : keys) {
         const QByteArray tag = key.toLatin1();
         QTest::addRow("%s valid", tag.constData()) << key << QJsonValue("2021-03-04") << true << QDate(2021, 3, 4)
-                                                   << "2021-03-04";
+                                                   << true << "2021-03-04";
         QTest::addRow("%s thirtieth of February", tag.constData()) << key << QJsonValue("2021-02-30") << true
-                                                                   << QDate() << "";
+                                                                   << QDate() << false << "";
         QTest::addRow("%s absent", tag.constData()) << key << QJsonValue(QJsonValue::Undefined) << false << QDate()
-                                                    << "";
+                                                    << true << "";
     }
-    QTest::newRow("empty string") << "purchaseDate" << QJsonValue("") << true << QDate() << "";
-    QTest::newRow("number") << "purchaseDate" << QJsonValue(20210304) << true << QDate() << "";
-    QTest::newRow("one-digit month") << "purchaseDate" << QJsonValue("2021-3-04") << true << QDate() << "";
-    QTest::newRow("other format") << "purchaseDate" << QJsonValue("04.03.2021") << true << QDate() << "";
-    QTest::newRow("null") << "purchaseDate" << QJsonValue(QJsonValue::Null) << false << QDate() << "";
+    QTest::newRow("empty string") << "purchaseDate" << QJsonValue("") << true << QDate() << false << "";
+    QTest::newRow("number") << "purchaseDate" << QJsonValue(20210304) << true << QDate() << false << "";
+    QTest::newRow("one-digit month") << "purchaseDate" << QJsonValue("2021-3-04") << true << QDate() << false << "";
+    QTest::newRow("other format") << "purchaseDate" << QJsonValue("04.03.2021") << true << QDate() << false << "";
+    QTest::newRow("null") << "purchaseDate" << QJsonValue(QJsonValue::Null) << false << QDate() << true << "";
     QTest::newRow("valid out of the accepted years") << "purchaseDate" << QJsonValue("1900-01-01") << true
-                                                     << QDate(1900, 1, 1) << "1900-01-01";
+                                                     << QDate(1900, 1, 1) << false << "1900-01-01";
 }
 
 void TestCFUnmanagedDevice::dates()
@@ -346,6 +347,7 @@ void TestCFUnmanagedDevice::dates()
     QFETCH(QJsonValue, value);
     QFETCH(bool, present);
     QFETCH(QDate, date);
+    QFETCH(bool, accepted);
     QFETCH(QString, written);
 
     QJsonObject input;
@@ -359,8 +361,7 @@ void TestCFUnmanagedDevice::dates()
         if (date.isValid())
             QCOMPARE(*member, date);
     }
-    QCOMPARE(CFUnmanagedDevice::isDateValid(member),
-             !present || (date.isValid() && date.year() >= 1975 && date.year() <= 2075));
+    QCOMPARE(CFUnmanagedDevice::isDateValid(member), accepted);
     QCOMPARE(device.toJson(false).value(key), QJsonValue(written));
     QCOMPARE(device.toJson(true).value(key), QJsonValue(written));
 }
@@ -559,5 +560,14 @@ void TestCFUnmanagedDevice::expectedLifetimeValidator()
     QCOMPARE(CFUnmanagedDevice::isExpectedLifetimeValid(lifetime), valid);
 }
 
-QTEST_APPLESS_MAIN(TestCFUnmanagedDevice)
+int main(int argc, char *argv[])
+{
+    // Run under a locale with digits of its own and away from UTC: the dates written must keep
+    // ASCII digits and the date-times of fields must stay in UTC.
+    qputenv("LC_ALL", "ar_EG.UTF-8");
+    qputenv("TZ", "Asia/Kolkata");
+    TestCFUnmanagedDevice test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_cfunmanageddevice.moc"

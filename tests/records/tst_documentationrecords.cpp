@@ -171,7 +171,12 @@ void TestDocumentationRecords::fieldElementWritesBothParts()
     field.instance.documentTemplate = CDTemplate{"3", "Servers"};
 
     const QJsonObject written = cdFieldToJson(field);
-    QCOMPARE(written, (QJsonObject{{"attribute", field.attribute.toJson()}, {"instance", instanceToJson(field.instance)}}));
+    const QJsonObject attribute{{"value", "kim"},        {"valueOptions", QJsonArray()}, {"entityType", ""},
+                                {"attributeName", "owner"}, {"attributeType", ""},          {"attributeScope", ""},
+                                {"updateTime", 5},          {"scriptPermission", ""},       {"advancedSettings", QJsonObject()}};
+    const QJsonObject instance{{"id", "8"}, {"name", "Rack A"}, {"created", true},
+                               {"template", QJsonObject{{"id", "3"}, {"name", "Servers"}}}};
+    QCOMPARE(written, (QJsonObject{{"attribute", attribute}, {"instance", instance}}));
     const CDCFAttribute readBack = cdFieldFromJson(written);
     QCOMPARE(readBack.attribute.toJson(), field.attribute.toJson());
     QCOMPARE(instanceToJson(readBack.instance), instanceToJson(field.instance));
@@ -222,8 +227,7 @@ void TestDocumentationRecords::shortFormat()
     field.instance.name = documentName;
     field.instance.documentTemplate.id = templateId;
 
-    QJsonObject expected = field.attribute.toJsonShortFormat();
-    QCOMPARE(expected.size(), 3);
+    QJsonObject expected{{"value", "x"}, {"attributeId", 77}, {"entityType", "DOCUMENT"}};
     for (auto it = addedKeys.constBegin(); it != addedKeys.constEnd(); ++it)
         expected.insert(it.key(), it.value());
 
