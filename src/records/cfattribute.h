@@ -59,6 +59,8 @@ public:
     void setValueRaw(QJsonValue value);
     void clearValue();
 
+    // Checks the text against the field's type and advanced settings, then stores it in the type's JSON kind.
+    bool setValue(QString attributeValue, QString &errorText);
     // Applies the advanced settings to a value that setValue has already checked and converted.
     bool checkValueForMatchAdvancedFilters(QVariant typedValue, QString &errorText, bool isIPv4, bool isIPv6) const;
 

@@ -3,6 +3,7 @@
 // Chief header of the field records and operation messages.
 #include "jsonconversions.h"
 #include "cfattribute.h"
+#include "emailaddress.h"
 #include "cdtemplate.h"
 #include "cdinstance.h"
 #include "cdcfattribute.h"
