@@ -1,6 +1,7 @@
 #include "commandrows.h"
 
 #include "commandgrammar.h"
+#include "devicefieldreading.h"
 #include "helptexts.h"
 
 #include <iterator>
@@ -16,6 +17,8 @@ CommandRows commandRows()
     static constexpr CommandRow rows[] = {
         {"help", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &) { printHelp(); return CommandResult{0, QString()}; }},
         {"codecs", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &) { printCodecs(); return CommandResult{0, QString()}; }},
+        {"get", SecondWord::Required, InputModifier::Any, remainingCount(0), [](const CommandLine &line) { return ipcGetCF(line.secondWord, TextOutput); }},
+        {"options", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &line) { return ipcOptionsCF(line.secondWord, TextOutput); }},
     };
     return {rows, std::size(rows)};
 }

@@ -1,0 +1,47 @@
+#include "requestexchange.h"
+
+#include "agentchannel.h"
+
+#include <QJsonDocument>
+#include <QLocalSocket>
+
+namespace CFAdaptor {
+
+CommandResult connectToAgent(QLocalSocket &socket)
+{
+    QString failure;
+    if (createIPCChannel(socket, failure))
+        return CommandResult{0, QString()};
+    return CommandResult{1, QStringLiteral("Unable to establish IPC to the agent: %1").arg(failure)};
+}
+
+QJsonObject exchangeJson(QLocalSocket &socket, const CFOperation &request)
+{
+    // The bytes leave during the waits for the reply.
+    socket.write(QJsonDocument(request.toJson(false)).toJson(QJsonDocument::Compact));
+    return readFullSocketResponseSync(socket);
+}
+
+CFOperation exchange(QLocalSocket &socket, const CFOperation &request)
+{
+    return CFOperation::fromJson(exchangeJson(socket, request));
+}
+
+CommandResult renderResult(const CFOperation &reply, OutFormat format, const QString &filter)
+{
+    const int code = reply.res != 0 ? 1 : 0;
+    if (format == JsonOutput)
+        return CommandResult{code, QString::fromUtf8(QJsonDocument(reply.toJson(false)).toJson(QJsonDocument::Compact))};
+    return CommandResult{code, reply.toString(filter)};
+}
+
+CommandResult requestAndRender(const CFOperation &request, OutFormat format, const QString &filter)
+{
+    QLocalSocket socket;
+    const CommandResult connected = connectToAgent(socket);
+    if (connected.code != 0)
+        return connected;
+    return renderResult(exchange(socket, request), format, filter);
+}
+
+} // namespace CFAdaptor

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "commandresult.h"
+#include "outformat.h"
+
+#include "customfieldsadaptor.h"
+
+#include <QJsonObject>
+#include <QString>
+
+class QLocalSocket;
+
+// The shape of every command flow: the connect step, one exchange per request on the one
+// connection, checks of the flow's own, and the result rendering.
+namespace CFAdaptor {
+
+// The connect step: code 0 with an empty output when `socket` is open to the agent; else
+// code 1 and "Unable to establish IPC to the agent: %1", and nothing may be sent.
+CommandResult connectToAgent(QLocalSocket &socket);
+
+// The exchange: writes `request` and waits for one reply. The reply's JSON object as it was
+// read: empty when no complete object arrived.
+QJsonObject exchangeJson(QLocalSocket &socket, const CFOperation &request);
+
+// The exchange, with the reply parsed.
+CFOperation exchange(QLocalSocket &socket, const CFOperation &request);
+
+// The result rendering: the reply as compact JSON or as text cut by `filter`; code 1 when its
+// res is non-zero.
+CommandResult renderResult(const CFOperation &reply, OutFormat format, const QString &filter = QString());
+
+// A flow of one request and no checks of its own: connect, exchange, render.
+CommandResult requestAndRender(const CFOperation &request, OutFormat format, const QString &filter = QString());
+
+} // namespace CFAdaptor
