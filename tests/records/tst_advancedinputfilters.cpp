@@ -558,9 +558,16 @@ void TestAdvancedInputFilters::pastAndFuture()
             passed = field.checkValueForMatchAdvancedFilters(value.toMSecsSinceEpoch(), errorText, false, false);
         } while (today != QDateTime::currentDateTimeUtc().date());
         QCOMPARE(passed, passes);
-        QCOMPARE(errorText, passes ? untouched : dateMessagePrefix + relation + today.toString("yyyy-MM-dd"));
+        QCOMPARE(errorText, passes ? untouched : dateMessagePrefix + relation + today.toString(Qt::ISODate));
     }
 }
 
-QTEST_APPLESS_MAIN(TestAdvancedInputFilters)
+// Dates in messages must not follow the user's locale: run under one whose digits are not ASCII. The system
+// locale is read once, on first use, so it is set before anything else.
+int main(int argc, char *argv[])
+{
+    qputenv("LC_ALL", "ar_EG.UTF-8");
+    TestAdvancedInputFilters test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_advancedinputfilters.moc"

@@ -453,6 +453,8 @@ void TestCFOperationJson::resultCode_data()
     QTest::newRow("above 32 bits") << QJsonValue(2147483648.0) << 0;
     QTest::newRow("below 32 bits") << QJsonValue(-2147483649.0) << 0;
     QTest::newRow("far beyond") << QJsonValue(3e9) << 0;
+    QTest::newRow("64-bit integer whose low half is 1") << QJsonValue(qint64(4294967297)) << 0;
+    QTest::newRow("smallest as 64-bit integer") << QJsonValue(qint64(-2147483647 - 1)) << int(-2147483647 - 1);
 }
 
 void TestCFOperationJson::resultCode()

@@ -133,6 +133,8 @@ private slots:
 
     void fieldLines_data();
     void fieldLines();
+    void optionLinesPerRecordInUidOrder_data();
+    void optionLinesPerRecordInUidOrder();
     void placeholdersInValuesStay();
     void listLinesByCommand_data();
     void listLinesByCommand();
@@ -322,6 +324,43 @@ void TestCFOperationText::fieldLines()
     reply.fields.append(dropdownField(QStringLiteral("rack unit")));
 
     QCOMPARE(reply.toString(QString()), text);
+}
+
+void TestCFOperationText::optionLinesPerRecordInUidOrder_data()
+{
+    QTest::addColumn<CFOperation::OperationType>("cmd");
+
+    QTest::newRow("options") << CFOperation::Options;
+    QTest::newRow("docs-optionsbyname") << CFOperation::DocsOptionsByName;
+    QTest::newRow("docs-optionsbytemplatename") << CFOperation::DocsOptionsByTemplateName;
+}
+
+// Each record's options in uid order (code unit by code unit, case-sensitive), record after
+// record: the options of several records are never merged into one order.
+void TestCFOperationText::optionLinesPerRecordInUidOrder()
+{
+    QFETCH(CFOperation::OperationType, cmd);
+    const CFAttribute first = CFAttribute::fromJson(QJsonObject{
+        {QStringLiteral("attributeName"), QStringLiteral("first")},
+        {QStringLiteral("attributeType"), QStringLiteral("DROPDOWN")},
+        {QStringLiteral("valueOptions"),
+         QJsonArray{option(QStringLiteral("b"), QStringLiteral("Lower")), option(QStringLiteral("a9"), QStringLiteral("Nine")),
+                    option(QStringLiteral("B"), QStringLiteral("Upper")), option(QStringLiteral("a10"), QStringLiteral("Ten"))}}});
+    const CFAttribute second = CFAttribute::fromJson(QJsonObject{
+        {QStringLiteral("attributeName"), QStringLiteral("second")},
+        {QStringLiteral("attributeType"), QStringLiteral("DROPDOWN")},
+        {QStringLiteral("valueOptions"),
+         QJsonArray{option(QStringLiteral("2"), QStringLiteral("Two")), option(QStringLiteral("10"), QStringLiteral("Ten"))}}});
+    CFOperation reply;
+    reply.cmd = cmd;
+    if (cmd == CFOperation::Options) {
+        reply.fields = QList<CFAttribute>{first, second};
+    } else {
+        reply.cdFields.append(cdField(first));
+        reply.cdFields.append(cdField(second));
+    }
+
+    QCOMPARE(reply.toString(QString()), lines({"B=Upper", "a10=Ten", "a9=Nine", "b=Lower", "10=Ten", "2=Two"}));
 }
 
 void TestCFOperationText::placeholdersInValuesStay()

@@ -26,7 +26,9 @@ QString cliPath();
 QProcessEnvironment cliEnvironment();
 
 // corvane-cli started at construction; its standard input receives `input`
-// and is then closed. Lets a test serve a socket while the tool runs.
+// and is then closed. Lets a test serve a socket while the tool runs. The
+// input is handed over before the constructor returns: beyond the pipe's
+// 64 KiB that waits until the tool reads it (or exits).
 class CliProcess
 {
 public:
