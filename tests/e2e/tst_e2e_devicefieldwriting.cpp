@@ -1,6 +1,7 @@
 // set and clear run as the real corvane-cli against scripted peers.
 
 #include "clirunner.h"
+#include "sampleagent.h"
 #include "scriptedpeer.h"
 #include "wiremessages.h"
 
@@ -155,6 +156,26 @@ void compareOutcome(const CliOutcome &outcome, const QByteArray &standardOutput,
     QCOMPARE(outcome.exitStatus, exitStatus);
 }
 
+// One command of a scenario with what it must print.
+struct Step
+{
+    QStringList arguments;
+    QByteArray input;
+    QByteArray standardOutput;
+    QByteArray standardError;
+    int exitStatus;
+};
+
+Step succeeds(const QStringList &arguments, const QByteArray &standardOutput, const QByteArray &input = QByteArray())
+{
+    return Step{arguments, input, standardOutput, QByteArray(), 0};
+}
+
+Step fails(const QStringList &arguments, const QByteArray &standardError)
+{
+    return Step{arguments, QByteArray(), QByteArray(), standardError, 1};
+}
+
 QJsonArray manyFields(int count)
 {
     QJsonArray fields;
@@ -174,6 +195,8 @@ QStringList sendInPieces(const QByteArray &text)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(QList<Step>)
 
 class TestE2eDeviceFieldWriting : public QObject
 {
@@ -196,6 +219,10 @@ private slots:
     void clearOnTheWire();
     void lineWithoutFieldNameIsNoCommand_data();
     void lineWithoutFieldNameIsNoCommand();
+    void againstSampleAgent_data();
+    void againstSampleAgent();
+    void requestsSeenBySampleAgent();
+    void secureFieldWithToken();
 };
 
 void TestE2eDeviceFieldWriting::setOnTheWire_data()
@@ -727,6 +754,115 @@ void TestE2eDeviceFieldWriting::lineWithoutFieldNameIsNoCommand()
 
     const CliOutcome outcome = runCli(arguments, QByteArray(), cliEnvironment(), runTimeoutMs);
     compareOutcome(outcome, "", "Undefined command. Call 'corvane-cli help' to get help\n", 1);
+}
+
+void TestE2eDeviceFieldWriting::againstSampleAgent_data()
+{
+    QTest::addColumn<QList<Step>>("steps");
+
+    QTest::newRow("set is visible to a later get")
+            << QList<Step>{succeeds({"get", "assetowner"}, "Jane Doe\n"),
+                           succeeds({"set", "AssetOwner", "John", "Smith"}, "\n"),
+                           succeeds({"get", "assetowner"}, "John Smith\n")};
+    QTest::newRow("values stored in the form of their type")
+            << QList<Step>{succeeds({"set", "backupenabled", "No"}, "\n"), succeeds({"get", "backupenabled"}, "0\n"),
+                           succeeds({"set", "rackunits", "+12"}, "\n"), succeeds({"get", "rackunits"}, "12\n"),
+                           succeeds({"set", "lastaudit", "1970-01-01T00:00:01"}, "\n"),
+                           succeeds({"get", "lastaudit"}, "1\n"),
+                           succeeds({"set", "maintenancewindow", "01:00:00"}, "\n"),
+                           succeeds({"get", "maintenancewindow"}, "3600\n"),
+                           succeeds({"set", "installedroles", "6f1c2a90-0002;6f1c2a90-0001"}, "\n"),
+                           succeeds({"get", "installedroles"}, "6f1c2a90-0002, 6f1c2a90-0001\n")};
+    QTest::newRow("set from standard input")
+            << QList<Step>{succeeds({"set", "--stdin", "maintenancenotes"}, "\n", "Fan replaced.\nAll good.\n"),
+                           succeeds({"get", "maintenancenotes"}, "Fan replaced.\nAll good.\n")};
+    QTest::newRow("computed set copies another field's value")
+            << QList<Step>{succeeds({"set", "assetowner", "__SerialNumber__"}, "\n"),
+                           succeeds({"get", "assetowner"}, "SN-4F2K9Q7\n"),
+                           succeeds({"set", "assetowner", "__warrantyexpiry__"}, "\n"),
+                           succeeds({"get", "assetowner"}, "1814313600\n")};
+    QTest::newRow("clear empties the field")
+            << QList<Step>{succeeds({"clear", "assetowner"}, "\n"), succeeds({"get", "assetowner"}, "\n"),
+                           succeeds({"set", "assetowner", "back"}, "\n"), succeeds({"get", "assetowner"}, "back\n")};
+    QTest::newRow("refusals change nothing")
+            << QList<Step>{fails({"set", "serialnumber", "x"}, "Unable to update read-only attribute\n"),
+                           fails({"clear", "serialnumber"}, "Unable to update read-only attribute\n"),
+                           fails({"set", "organizationcode", "x"},
+                                 "Unable to update attribute without 'Device' definition scope\n"),
+                           fails({"set", "assetowner", "__enrolmentsecret__"},
+                                 "Unable to get write-only compute field\n"),
+                           fails({"set", "assetowner", "__nosuch__"}, "Unknown custom field 'nosuch'\n"),
+                           fails({"set", "rackunits", "49"},
+                                 "Wrong value format for field 'rackunits': Value should be Integer between 1 and 48\n"),
+                           fails({"set", "rackunits", "__assetowner__"},
+                                 "Wrong value format: Computed field can't be set to target field for type cast "
+                                 "reasons\n"),
+                           fails({"set", "nosuch", "x"}, "Unknown custom field 'nosuch'\n"),
+                           succeeds({"get", "serialnumber"}, "SN-4F2K9Q7\n"),
+                           succeeds({"get", "assetowner"}, "Jane Doe\n"), succeeds({"get", "rackunits"}, "4\n")};
+}
+
+// Scenarios against the sample agent, each on a fresh data set.
+void TestE2eDeviceFieldWriting::againstSampleAgent()
+{
+    QFETCH(QList<Step>, steps);
+
+    SampleAgent agent;
+    QVERIFY(agent.start());
+    QProcessEnvironment environment = cliEnvironment();
+    environment.insert(QStringLiteral("CF_IPC_TEST_SOCKET"), agent.socketPath());
+    for (const Step &step : steps) {
+        const CliOutcome outcome = runCli(step.arguments, step.input, environment, runTimeoutMs);
+        const QByteArray context = step.arguments.join(' ').toUtf8();
+        QVERIFY2(outcome.standardOutput == step.standardOutput, context + ": " + outcome.standardOutput);
+        QVERIFY2(outcome.standardError == step.standardError, context + ": " + outcome.standardError);
+        QVERIFY2(outcome.exitStatus == step.exitStatus, context.constData());
+    }
+    QVERIFY2(agent.stop(), agent.standardError().constData());
+}
+
+// The agent sees the lookup, the computed get and the set on one connection, in that order.
+void TestE2eDeviceFieldWriting::requestsSeenBySampleAgent()
+{
+    SampleAgent agent;
+    QVERIFY(agent.start());
+    QProcessEnvironment environment = cliEnvironment();
+    environment.insert(QStringLiteral("CF_IPC_TEST_SOCKET"), agent.socketPath());
+    compareOutcome(runCli({"set", "assetowner", "__serialnumber__"}, QByteArray(), environment, runTimeoutMs), "\n",
+                   "", 0);
+    compareOutcome(runCli({"clear", "assetowner"}, QByteArray(), environment, runTimeoutMs), "\n", "", 0);
+    const QList<QJsonObject> requests = agent.requests();
+    QCOMPARE(commandsOf(requests), (QStringList{"getinternal", "get", "set", "getinternal", "clear"}));
+    const QJsonObject sent = requests.at(2).value("fields").toArray().at(0).toObject();
+    QCOMPARE(sent.value("value"), QJsonValue("SN-4F2K9Q7"));
+    QCOMPARE(sent.value("attributeId"), QJsonValue(1001));
+    QCOMPARE(sent.value("attributeType"), QJsonValue("TEXT"));
+    QCOMPARE(requests.at(4).value("fields").toArray().at(0).toObject().value("value"), QJsonValue(QJsonValue::Null));
+    QVERIFY2(agent.stop(), agent.standardError().constData());
+}
+
+// A secure field answers only with the agent's token; the clear goes back with the token of
+// the lookup reply.
+void TestE2eDeviceFieldWriting::secureFieldWithToken()
+{
+    SampleAgent agent;
+    QVERIFY(agent.start({"--token", "chain-42"}));
+    QProcessEnvironment environment = cliEnvironment();
+    environment.insert(QStringLiteral("CF_IPC_TEST_SOCKET"), agent.socketPath());
+    const QByteArray refused("The field 'localadminpassword' needs the secure chain token\n");
+    compareOutcome(runCli({"set", "localadminpassword", "N3w-Secret"}, QByteArray(), environment, runTimeoutMs), "",
+                   refused, 1);
+    environment.insert(QStringLiteral("CORVANE_SECURE_CHAIN_TOKEN"), QStringLiteral("chain-42"));
+    compareOutcome(runCli({"set", "localadminpassword", "weak"}, QByteArray(), environment, runTimeoutMs), "",
+                   "Wrong value format for field 'localadminpassword': Value should contains 6 or more symbols\n",
+                   1);
+    compareOutcome(runCli({"set", "localadminpassword", "N3w-Secret"}, QByteArray(), environment, runTimeoutMs),
+                   "\n", "", 0);
+    compareOutcome(runCli({"get", "localadminpassword"}, QByteArray(), environment, runTimeoutMs), "N3w-Secret\n",
+                   "", 0);
+    compareOutcome(runCli({"clear", "localadminpassword"}, QByteArray(), environment, runTimeoutMs), "\n", "", 0);
+    compareOutcome(runCli({"get", "localadminpassword"}, QByteArray(), environment, runTimeoutMs), "\n", "", 0);
+    QVERIFY2(agent.stop(), agent.standardError().constData());
 }
 
 QTEST_GUILESS_MAIN(TestE2eDeviceFieldWriting)
