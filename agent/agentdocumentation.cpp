@@ -15,8 +15,9 @@ int findTemplate(const QList<SampleTemplate> &templates, const CDTemplate &refer
         if (!reference.id.isEmpty() && templates.at(i).info.id == reference.id)
             return i;
     }
+    // A reference may carry the name where the id goes.
     for (int i = 0; i < templates.size(); ++i) {
-        if (sameName(templates.at(i).info.name, reference.name))
+        if (sameName(templates.at(i).info.name, reference.name) || sameName(templates.at(i).info.name, reference.id))
             return i;
     }
     return -1;

@@ -32,8 +32,9 @@ private:
 
     AgentService &m_service;
     QFile m_log;
-    QLocalServer m_server;
+    // Declared before the server: the server's connections report their end while it goes.
     QHash<QLocalSocket *, RequestSplitter> m_splitters;
+    QLocalServer m_server;
 };
 
 } // namespace CFAdaptor

@@ -10,7 +10,7 @@ plain_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_WERROR=ON)
 sanitizer_build="$root/build-asan"
 sanitizer_options=(-DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON -DCORVANE_WERROR=ON)
 
-required_packages=(cmake g++ make qtbase5-dev)
+required_packages=(cmake g++ make qtbase5-dev git)
 
 # Installs whichever required packages are missing; prints nothing when none is.
 ensure_packages() {

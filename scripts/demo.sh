@@ -43,8 +43,18 @@ show() {
 
 if (($# > 0)); then
     "$cli" "$@"
+elif [[ -n "${agent_pid:-}" ]]; then
+    # A few field types of the sample agent's data set, read as a script would.
+    show get assetowner
+    show get backupenabled
+    show get cpuloadlimit
+    show get warrantyexpiry
+    show get servicedescription
+    show get enrolmentsecret
+    show get nosuchfield
+    show options environment
+    show options installedroles
 else
     show -app-version
-    show -git-version
     show help
 fi

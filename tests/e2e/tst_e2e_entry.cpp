@@ -221,6 +221,7 @@ void TestEntryEndToEnd::commandLines_data()
           {"help", "--direct-out", "--direct-out", "--stdin=bogus"}, "Unknown stdin codec: bogus\n");
     printsHelp("a longer word is no direct-out", {"help", "--direct-outs", "--stdin=bogus"});
     printsHelp("words that Qt takes for itself are kept", {"help", "--qmljsdebugger=port:1", "--stdin=bogus"});
+    fails("a word that Qt takes with the next one is kept", {"-qmljsdebugger", "port:1", "help"}, undefinedCommand);
 
     printsHelp("empty standard input", {"help", "--stdin"});
     printsHelp("standard input at the limit", {"help", "--stdin"}, QByteArray(inputLimit, 'x'));

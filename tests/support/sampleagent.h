@@ -22,6 +22,7 @@ public:
     // does not reach listening.
     bool start(const QStringList &arguments = QStringList());
 
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
     QString socketPath() const { return m_socketPath; }
     QString folder() const { return m_folder.path(); }
 
