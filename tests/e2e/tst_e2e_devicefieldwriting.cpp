@@ -64,12 +64,22 @@ QByteArray reply(const QString &cmd, int res, const QJsonArray &fields = QJsonAr
     return compactJson(replyObject(cmd, res, fields, errorText));
 }
 
+// Send steps for a text too long for one step of the peer's command line.
+QStringList sendInPieces(const QByteArray &text)
+{
+    const int pieceSize = 60000;
+    QStringList steps;
+    for (int start = 0; start < text.size(); start += pieceSize)
+        steps << ScriptedPeer::send(text.mid(start, pieceSize));
+    return steps;
+}
+
 // The peer answers each request in turn with one of `answers`, then reads until the client closes.
 QStringList answering(const QList<QByteArray> &answers)
 {
     QStringList steps;
     for (const QByteArray &answer : answers)
-        steps << ScriptedPeer::read() << ScriptedPeer::send(answer);
+        steps << ScriptedPeer::read() << sendInPieces(answer);
     return steps;
 }
 
@@ -184,15 +194,6 @@ QJsonArray manyFields(int count)
     return fields;
 }
 
-// Send steps for a text too long for one step of the peer's command line.
-QStringList sendInPieces(const QByteArray &text)
-{
-    const int pieceSize = 60000;
-    QStringList steps;
-    for (int start = 0; start < text.size(); start += pieceSize)
-        steps << ScriptedPeer::send(text.mid(start, pieceSize));
-    return steps;
-}
 
 } // namespace
 
@@ -689,6 +690,9 @@ void TestE2eDeviceFieldWriting::clearOnTheWire_data()
                                                   << withKey(plainClear, "secureChainToken", "");
     QTest::newRow("two fields: the first alone goes back, cleared")
             << withKey(plain, "fields", QJsonArray{owner, definition("other", "NUMERIC", 7)}) << false << plainClear;
+    QJsonArray many = manyFields(20000);
+    many.prepend(owner);
+    QTest::newRow("many fields: the first alone goes back") << withKey(plain, "fields", many) << false << plainClear;
     QTest::newRow("value given as an object: cleared")
             << withKey(plain, "fields", QJsonArray{withValue(owner, QJsonObject{{"html", "x"}})}) << false
             << plainClear;
