@@ -1,6 +1,7 @@
 #include "cfattribute.h"
 
 #include "fieldvaluelimits.h"
+#include "isodateformat.h"
 #include "jsonconversions.h"
 
 #include <QDate>
@@ -125,12 +126,6 @@ bool checkAddressFamily(const QString &family, bool isIPv4, bool isIPv6, QString
         return false;
     }
     return true;
-}
-
-const QString &isoDateFormat()
-{
-    static const QString format = QStringLiteral("yyyy-MM-dd");
-    return format;
 }
 
 // Only the part before the first blank is a date, so a trailing time is ignored and a leading blank gives

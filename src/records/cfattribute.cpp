@@ -80,16 +80,6 @@ QJsonArray writeValueOptions(const QMap<QString, QString> &options)
     return elements;
 }
 
-QStringList readTextList(const QJsonValue &value)
-{
-    QStringList texts;
-    const QJsonArray elements = jsonToArray(value);
-    texts.reserve(elements.size());
-    for (const QJsonValue &element : elements)
-        texts.append(jsonToText(element));
-    return texts;
-}
-
 } // namespace
 
 CFAttribute::CFAttribute()
@@ -114,7 +104,7 @@ CFAttribute CFAttribute::fromJson(const QJsonObject &object)
     attribute.updateTime = wholeNumber64(object.value(QLatin1String("updateTime")));
     attribute.scriptPermission = jsonToText(object.value(QLatin1String("scriptPermission")));
     attribute.advancedSettings = jsonToObject(object.value(QLatin1String("advancedSettings")));
-    attribute.attributeDefinitionScope = readTextList(object.value(QLatin1String("attributeDefinitionScope")));
+    attribute.attributeDefinitionScope = jsonToTextList(object.value(QLatin1String("attributeDefinitionScope")));
     return attribute;
 }
 

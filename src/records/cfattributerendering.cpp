@@ -57,10 +57,7 @@ QString decimalText(double number)
             --end;
         text.truncate(end);
     }
-    // Qt keeps the sign of a negative number that rounds to zero.
-    if (text == QLatin1String("-0"))
-        text.remove(0, 1);
-    return text;
+    return withoutSignOnZero(text);
 }
 
 // The time of day of an instant given in milliseconds since the epoch, UTC.

@@ -2,6 +2,7 @@
 
 #include "emailaddress.h"
 #include "fieldvaluelimits.h"
+#include "isodateformat.h"
 #include "jsonconversions.h"
 
 #include <QDate>
@@ -202,12 +203,6 @@ bool readOption(const QString &text, const QMap<QString, QString> &options, QVar
     }
     typedValue = text;
     return true;
-}
-
-const QString &isoDateFormat()
-{
-    static const QString format = QStringLiteral("yyyy-MM-dd");
-    return format;
 }
 
 const QString &isoTimeFormat()

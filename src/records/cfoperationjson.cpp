@@ -38,16 +38,6 @@ QList<Record> readList(const QJsonObject &object, QLatin1String key, Reader read
     return records;
 }
 
-QStringList readTexts(const QJsonValue &value)
-{
-    const QJsonArray array = jsonToArray(value);
-    QStringList texts;
-    texts.reserve(array.size());
-    for (const QJsonValue &element : array)
-        texts.append(jsonToText(element));
-    return texts;
-}
-
 } // namespace
 
 QJsonObject CFOperation::toJson(bool forDisplay) const
@@ -80,7 +70,7 @@ CFOperation CFOperation::fromJson(const QJsonObject &object)
 {
     CFOperation message;
     message.cmd = strToCmd(jsonToText(object.value(QLatin1String("cmd"))));
-    message.cmdParams = readTexts(object.value(QLatin1String("cmdParams")));
+    message.cmdParams = jsonToTextList(object.value(QLatin1String("cmdParams")));
     message.res = jsonToInt32(object.value(QLatin1String("res")));
     message.errorText = jsonToText(object.value(QLatin1String("errorText")));
     message.secureChainToken = jsonToText(object.value(QLatin1String("secureChainToken")));

@@ -1,5 +1,6 @@
 #include "cfunmanageddevice.h"
 
+#include "isodateformat.h"
 #include "jsonconversions.h"
 
 #include <QDateTime>
@@ -16,16 +17,11 @@ namespace {
 
 constexpr double maximumPurchaseAmount = 1e15;
 
-QString dateFormat()
-{
-    return QStringLiteral("yyyy-MM-dd");
-}
-
 // QDate::toString writes the digits of the user's locale (Arabic-Indic under ar_EG); the agent
 // and the display form need ASCII digits.
 QString asciiText(const QDate &date)
 {
-    return QLocale::c().toString(date, dateFormat());
+    return QLocale::c().toString(date, isoDateFormat());
 }
 
 // A key holding null counts as absent.
@@ -45,7 +41,7 @@ void readDate(const QJsonObject &object, QLatin1String key, std::optional<QDate>
 {
     const QJsonValue value = object.value(key);
     if (isPresent(value))
-        member = QDate::fromString(jsonToText(value), dateFormat());
+        member = QDate::fromString(jsonToText(value), isoDateFormat());
 }
 
 void readPurchaseAmount(const QJsonObject &object, std::optional<double> &member)

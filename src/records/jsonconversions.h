@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
 namespace CFAdaptor {
 
@@ -12,6 +13,8 @@ namespace CFAdaptor {
 QString wholeNumberText(const QJsonValue &value);
 // The same whole number as a 64-bit integer; 0 when it does not fit.
 qint64 wholeNumber64(const QJsonValue &value);
+// Qt writes a negative number that rounds to zero as "-0"; that text comes back as "0", any other unchanged.
+QString withoutSignOnZero(QString numberText);
 
 // Compact serialisation, decoded as UTF-8: how objects and arrays are shown as text.
 QString compactJsonText(const QJsonObject &object);
@@ -25,5 +28,7 @@ inline int jsonToInt32(const QJsonValue &value) { return value.toInt(0); }
 inline bool jsonToFlag(const QJsonValue &value) { return value.toBool(false); }
 inline QJsonArray jsonToArray(const QJsonValue &value) { return value.toArray(); }
 inline QJsonObject jsonToObject(const QJsonValue &value) { return value.toObject(); }
+// The elements of an array, each read as text; any other JSON kind gives an empty list.
+QStringList jsonToTextList(const QJsonValue &value);
 
 } // namespace CFAdaptor

@@ -1,4 +1,5 @@
 #include "cfattribute.h"
+#include "recordfixtures.h"
 #include "timezonescope.h"
 
 #include <QDateTime>
@@ -8,23 +9,6 @@
 using namespace CFAdaptor;
 
 namespace {
-
-QJsonObject jsonObject(const char *text)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        qFatal("test settings are no JSON object: %s", text);
-    return document.object();
-}
-
-CFAttribute fieldOf(const QString &type, const QJsonObject &settings)
-{
-    CFAttribute field;
-    field.attributeType = type;
-    field.advancedSettings = settings;
-    return field;
-}
 
 qint64 utcMsecs(const QString &isoDateTime)
 {

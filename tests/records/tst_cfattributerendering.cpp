@@ -1,4 +1,5 @@
 #include "cfattribute.h"
+#include "recordfixtures.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -10,14 +11,6 @@ using namespace CFAdaptor;
 Q_DECLARE_METATYPE(CFAdaptor::CFAttribute::Type)
 
 namespace {
-
-const char *const wireStrings[] = {
-    "CHECKBOX", "NUMERIC", "DECIMAL", "TEXT", "TEXT_ENCRYPTED", "EMAIL", "URL", "IP_ADDRESS", "PHONE",
-    "TEXT_MULTILINE", "MULTI_SELECT", "NODE_MULTI_SELECT", "CLIENT_MULTI_SELECT",
-    "CLIENT_LOCATION_MULTI_SELECT", "CLIENT_DOCUMENT_MULTI_SELECT", "DROPDOWN", "NODE_DROPDOWN",
-    "CLIENT_DROPDOWN", "CLIENT_LOCATION_DROPDOWN", "CLIENT_DOCUMENT_DROPDOWN", "DATE", "DATE_TIME", "TIME",
-    "ATTACHMENT", "WYSIWYG", "IDENTIFIER",
-};
 
 CFAttribute fieldOfType(CFAttribute::Type type, const QJsonValue &value)
 {

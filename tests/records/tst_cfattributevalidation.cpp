@@ -1,4 +1,5 @@
 #include "cfattribute.h"
+#include "recordfixtures.h"
 #include "timezonescope.h"
 
 #include <QJsonArray>
@@ -15,20 +16,12 @@ static char *toString(const QJsonValue &value)
 
 namespace {
 
-QJsonObject jsonObject(const char *text)
+// Each option is named after its uid, so that a name typed instead of a uid can be told apart.
+CFAttribute fieldWithOptions(const QString &type, const QStringList &uids)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        qFatal("test settings are no JSON object: %s", text);
-    return document.object();
-}
-
-CFAttribute fieldOf(const QString &type, const QJsonObject &settings = QJsonObject())
-{
-    CFAttribute field;
-    field.attributeType = type;
-    field.advancedSettings = settings;
+    CFAttribute field = fieldOf(type);
+    for (const QString &uid : uids)
+        field.valueOptions.insert(uid, QStringLiteral("Name of ") + uid);
     return field;
 }
 
@@ -490,10 +483,7 @@ void TestCFAttributeValidation::multiSelect_data()
 void TestCFAttributeValidation::multiSelect()
 {
     QFETCH(QStringList, uids);
-    CFAttribute field = fieldOf("MULTI_SELECT");
-    for (const QString &uid : uids)
-        field.valueOptions.insert(uid, QStringLiteral("Name of ") + uid);
-    verifySetValue(field);
+    verifySetValue(fieldWithOptions("MULTI_SELECT", uids));
 }
 
 void TestCFAttributeValidation::dropdown_data()
@@ -514,10 +504,7 @@ void TestCFAttributeValidation::dropdown_data()
 void TestCFAttributeValidation::dropdown()
 {
     QFETCH(QStringList, uids);
-    CFAttribute field = fieldOf("DROPDOWN");
-    for (const QString &uid : uids)
-        field.valueOptions.insert(uid, QStringLiteral("Name of ") + uid);
-    verifySetValue(field);
+    verifySetValue(fieldWithOptions("DROPDOWN", uids));
 }
 
 void TestCFAttributeValidation::date_data()

@@ -1,4 +1,5 @@
 #include "cfdevicetag.h"
+#include "recordfixtures.h"
 
 #include <QList>
 #include <QtTest>
@@ -6,18 +7,6 @@
 using namespace CFAdaptor;
 
 Q_DECLARE_METATYPE(CFAdaptor::CFDeviceTag)
-
-namespace {
-
-CFDeviceTag tag(int id, const QString &name)
-{
-    CFDeviceTag result;
-    result.id = id;
-    result.name = name;
-    return result;
-}
-
-} // namespace
 
 class TestCFDeviceTag : public QObject
 {

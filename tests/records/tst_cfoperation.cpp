@@ -1,4 +1,5 @@
 #include "cfoperation.h"
+#include "recordfixtures.h"
 
 #include <QtTest>
 
@@ -10,8 +11,6 @@ using CFAdaptor::CFOperation;
 Q_DECLARE_METATYPE(CFOperation::OperationType)
 
 namespace {
-
-const char tokenVariable[] = "CORVANE_SECURE_CHAIN_TOKEN";
 
 CFOperation::OperationType code(qint32 value)
 {
@@ -53,7 +52,7 @@ void TestCFOperation::initTestCase()
 
 void TestCFOperation::cleanup()
 {
-    qunsetenv(tokenVariable);
+    qunsetenv(secureChainTokenVariable);
 }
 
 void TestCFOperation::commandTable_data()
@@ -204,9 +203,9 @@ void TestCFOperation::tokenFromEnvironment()
     QFETCH(QString, token);
 
     if (set)
-        QVERIFY(qputenv(tokenVariable, variable));
+        QVERIFY(qputenv(secureChainTokenVariable, variable));
     else
-        QVERIFY(qunsetenv(tokenVariable));
+        QVERIFY(qunsetenv(secureChainTokenVariable));
 
     const CFOperation message;
 
@@ -217,7 +216,7 @@ void TestCFOperation::nonAsciiTokenIsDecodedWithLocale()
 {
     const QString text = QStringLiteral("j\u00e9ton-\u043a\u043b\u044e\u0447-\u20ac");
     const QByteArray bytes = text.toUtf8();
-    QVERIFY(qputenv(tokenVariable, bytes));
+    QVERIFY(qputenv(secureChainTokenVariable, bytes));
 
     const CFOperation message;
 
@@ -228,11 +227,11 @@ void TestCFOperation::nonAsciiTokenIsDecodedWithLocale()
 
 void TestCFOperation::tokenIsReadAtEveryConstruction()
 {
-    QVERIFY(qputenv(tokenVariable, "first"));
+    QVERIFY(qputenv(secureChainTokenVariable, "first"));
     const CFOperation first;
-    QVERIFY(qputenv(tokenVariable, "second"));
+    QVERIFY(qputenv(secureChainTokenVariable, "second"));
     const CFOperation second;
-    QVERIFY(qunsetenv(tokenVariable));
+    QVERIFY(qunsetenv(secureChainTokenVariable));
     const CFOperation third;
 
     QCOMPARE(first.secureChainToken, QStringLiteral("first"));
@@ -256,7 +255,7 @@ void TestCFOperation::moveAssignmentTakesEveryMember()
     source.cfTags.append(CFAdaptor::CFDeviceTag());
     source.cfUnmanagedDevices.append(CFAdaptor::CFUnmanagedDevice());
 
-    QVERIFY(qputenv(tokenVariable, "environment"));
+    QVERIFY(qputenv(secureChainTokenVariable, "environment"));
     CFOperation target;
     target.cmd = CFOperation::Get;
     target.fields.append(CFAdaptor::CFAttribute());

@@ -1,4 +1,5 @@
 #include "cfoperation.h"
+#include "recordfixtures.h"
 
 #include <QtTest>
 
@@ -18,7 +19,6 @@ Q_DECLARE_METATYPE(CFOperation)
 
 namespace {
 
-const char tokenVariable[] = "CORVANE_SECURE_CHAIN_TOKEN";
 const QString unknownCommand = QStringLiteral("Unable to fill operation type");
 const QStringList listKeys{QStringLiteral("fields"),    QStringLiteral("templates"),
                            QStringLiteral("instances"), QStringLiteral("cdFields"),
@@ -38,29 +38,10 @@ CFAttribute field(const QString &name, const QJsonValue &value)
     return CFAttribute::fromJson(fieldObject(name, value));
 }
 
-CDTemplate documentTemplate(const QString &id, const QString &name)
+// A tag as a reply brings it, with the times and user ids that are never sent back.
+CFDeviceTag tagWithHistory(int id, const QString &name)
 {
-    CDTemplate result;
-    result.id = id;
-    result.name = name;
-    return result;
-}
-
-CDInstance instance(const QString &id, const QString &name, bool created, const CDTemplate &owner)
-{
-    CDInstance result;
-    result.id = id;
-    result.name = name;
-    result.created = created;
-    result.documentTemplate = owner;
-    return result;
-}
-
-CFDeviceTag tag(int id, const QString &name)
-{
-    CFDeviceTag result;
-    result.id = id;
-    result.name = name;
+    CFDeviceTag result = tag(id, name);
     result.createTime = 1600000000123;
     result.updateTime = 1600000000456;
     result.createdByUserId = 11;
@@ -134,17 +115,17 @@ private slots:
 
 void TestCFOperationJson::init()
 {
-    QVERIFY(qputenv(tokenVariable, "environment token"));
+    QVERIFY(qputenv(secureChainTokenVariable, "environment token"));
 }
 
 void TestCFOperationJson::cleanup()
 {
-    qunsetenv(tokenVariable);
+    qunsetenv(secureChainTokenVariable);
 }
 
 void TestCFOperationJson::getRequestHasFourKeys()
 {
-    QVERIFY(qunsetenv(tokenVariable));
+    QVERIFY(qunsetenv(secureChainTokenVariable));
     CFOperation request;
     request.cmd = CFOperation::Get;
 
@@ -210,7 +191,7 @@ void TestCFOperationJson::listIsWrittenOnlyWhenFilled_data()
                                      {QStringLiteral("instance"), instanceElement}}};
 
     CFOperation withTag;
-    withTag.cfTags.append(tag(5, QStringLiteral("Linux")));
+    withTag.cfTags.append(tagWithHistory(5, QStringLiteral("Linux")));
     QTest::newRow("cfTags") << QStringLiteral("cfTags") << withTag
                             << QJsonArray{QJsonObject{{QStringLiteral("id"), 5},
                                                       {QStringLiteral("name"), QStringLiteral("Linux")}}};
@@ -615,11 +596,11 @@ void TestCFOperationJson::roundTripOfFullMessage()
     cdField.attribute = field(QStringLiteral("rack unit"), QStringLiteral("12"));
     cdField.instance = message.instances.first();
     message.cdFields.append(cdField);
-    message.cfTags.append(tag(5, QStringLiteral("Linux")));
-    message.cfTags.append(tag(6, QStringLiteral("Office")));
+    message.cfTags.append(tagWithHistory(5, QStringLiteral("Linux")));
+    message.cfTags.append(tagWithHistory(6, QStringLiteral("Office")));
     message.cfUnmanagedDevices.append(device(42, QStringLiteral("Printer")));
 
-    QVERIFY(qputenv(tokenVariable, "other environment token"));
+    QVERIFY(qputenv(secureChainTokenVariable, "other environment token"));
     const QJsonObject written = message.toJson(false);
     const CFOperation read = CFOperation::fromJson(written);
 

@@ -1,4 +1,5 @@
 #include "cfoperation.h"
+#include "recordfixtures.h"
 
 #include <QtTest>
 
@@ -42,36 +43,11 @@ CFAttribute dropdownField(const QString &name)
                                                     option(QStringLiteral("a1"), QStringLiteral("First"))}}});
 }
 
-CDTemplate documentTemplate(const QString &id, const QString &name)
-{
-    CDTemplate result;
-    result.id = id;
-    result.name = name;
-    return result;
-}
-
-CDInstance instance(const QString &id, const QString &name, bool created)
-{
-    CDInstance result;
-    result.id = id;
-    result.name = name;
-    result.created = created;
-    return result;
-}
-
 CDCFAttribute cdField(const CFAttribute &attribute)
 {
     CDCFAttribute result;
     result.attribute = attribute;
     result.instance = instance(QStringLiteral("9"), QStringLiteral("Hidden document"), true);
-    return result;
-}
-
-CFDeviceTag tag(int id, const QString &name)
-{
-    CFDeviceTag result;
-    result.id = id;
-    result.name = name;
     return result;
 }
 

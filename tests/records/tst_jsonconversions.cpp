@@ -14,6 +14,10 @@ private slots:
     void compactText();
     void strictReaders_data();
     void strictReaders();
+    void textList_data();
+    void textList();
+    void signOnZero_data();
+    void signOnZero();
 };
 
 void TestJsonConversions::wholeNumber_data()
@@ -103,6 +107,51 @@ void TestJsonConversions::strictReaders()
     QCOMPARE(jsonToFlag(value), flag);
     QCOMPARE(jsonToArray(value).size(), arraySize);
     QCOMPARE(jsonToObject(value).size(), objectSize);
+}
+
+void TestJsonConversions::textList_data()
+{
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QStringList>("texts");
+
+    QTest::newRow("texts in order") << QJsonValue(QJsonArray{"b", "a", ""}) << QStringList{"b", "a", ""};
+    QTest::newRow("other kinds read as empty text")
+        << QJsonValue(QJsonArray{1, true, QJsonValue::Null, QJsonArray{"x"}, QJsonObject{{"k", "v"}}, "y"})
+        << QStringList{"", "", "", "", "", "y"};
+    QTest::newRow("empty array") << QJsonValue(QJsonArray()) << QStringList();
+    QTest::newRow("lone string is no list") << QJsonValue("a") << QStringList();
+    QTest::newRow("object") << QJsonValue(QJsonObject{{"0", "a"}}) << QStringList();
+    QTest::newRow("null") << QJsonValue(QJsonValue::Null) << QStringList();
+    QTest::newRow("undefined") << QJsonValue(QJsonValue::Undefined) << QStringList();
+}
+
+void TestJsonConversions::textList()
+{
+    QFETCH(QJsonValue, value);
+    QFETCH(QStringList, texts);
+
+    QCOMPARE(jsonToTextList(value), texts);
+}
+
+void TestJsonConversions::signOnZero_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("negative zero") << "-0" << "0";
+    QTest::newRow("zero") << "0" << "0";
+    QTest::newRow("negative number") << "-5" << "-5";
+    QTest::newRow("negative fraction") << "-0.5" << "-0.5";
+    QTest::newRow("negative number ending in zero") << "-10" << "-10";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestJsonConversions::signOnZero()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, result);
+
+    QCOMPARE(withoutSignOnZero(text), result);
 }
 
 QTEST_APPLESS_MAIN(TestJsonConversions)
