@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QtTest>
 
@@ -220,6 +221,8 @@ private slots:
     void clearOnTheWire();
     void lineWithoutFieldNameIsNoCommand_data();
     void lineWithoutFieldNameIsNoCommand();
+    void connectFailure_data();
+    void connectFailure();
     void againstSampleAgent_data();
     void againstSampleAgent();
     void requestsSeenBySampleAgent();
@@ -758,6 +761,27 @@ void TestE2eDeviceFieldWriting::lineWithoutFieldNameIsNoCommand()
 
     const CliOutcome outcome = runCli(arguments, QByteArray(), cliEnvironment(), runTimeoutMs);
     compareOutcome(outcome, "", "Undefined command. Call 'corvane-cli help' to get help\n", 1);
+}
+
+void TestE2eDeviceFieldWriting::connectFailure_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("set") << QStringList{"set", "assetowner", "x"};
+    QTest::newRow("computed set") << QStringList{"set", "assetowner", "__serialnumber__"};
+    QTest::newRow("clear") << QStringList{"clear", "assetowner"};
+}
+
+void TestE2eDeviceFieldWriting::connectFailure()
+{
+    QFETCH(QStringList, arguments);
+
+    if (QFileInfo::exists(QStringLiteral("/tmp/cfipc_nonroot0")))
+        QSKIP("/tmp/cfipc_nonroot0 is in use on this machine");
+    QProcessEnvironment environment = cliEnvironment();
+    environment.insert(QStringLiteral("CF_IPC_TEST_SOCKET"), QStringLiteral("/tmp/corvane-no-such-folder/agent.sock"));
+    compareOutcome(runCli(arguments, QByteArray(), environment, runTimeoutMs), "",
+                   "Unable to establish IPC to the agent: QLocalSocket::connectToServer: Invalid name\n", 1);
 }
 
 void TestE2eDeviceFieldWriting::againstSampleAgent_data()

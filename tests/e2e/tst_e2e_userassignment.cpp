@@ -6,6 +6,7 @@
 #include "wiremessages.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLocalServer>
 #include <QTemporaryDir>
@@ -64,6 +65,7 @@ private slots:
     void requestOnTheWire();
     void replies_data();
     void replies();
+    void connectFailure();
     void againstSampleAgent();
 };
 
@@ -203,6 +205,17 @@ void TestE2eUserAssignment::replies()
     QVERIFY(peer.finish());
     compareOutcome(outcome, standardOutput, standardError, exitStatus);
     QCOMPARE(splitWireMessages(peer.received()).objects.size(), 1);
+}
+
+void TestE2eUserAssignment::connectFailure()
+{
+    if (QFileInfo::exists(QStringLiteral("/tmp/cfipc_nonroot0")))
+        QSKIP("/tmp/cfipc_nonroot0 is in use on this machine");
+    const CliOutcome outcome = runCli({"user-set", "jane@example.com"}, QByteArray(),
+                                      environmentFor(QStringLiteral("/tmp/corvane-no-such-folder/agent.sock")),
+                                      runTimeoutMs);
+    compareOutcome(outcome, "", "Unable to establish IPC to the agent: QLocalSocket::connectToServer: Invalid name\n",
+                   1);
 }
 
 void TestE2eUserAssignment::againstSampleAgent()
