@@ -49,7 +49,9 @@ void AgentServer::readRequests(QLocalSocket *connection)
         answer(connection, document);
     if (splitter->isBroken()) {
         // No request can be found in the rest of the stream: say so once and hang up.
-        send(connection, CFOperation());
+        CFOperation undefined;
+        undefined.secureChainToken.clear();
+        send(connection, undefined);
         connection->disconnectFromServer();
     }
 }

@@ -408,7 +408,11 @@ void TestSampleAgent::storesUser()
 
 void TestSampleAgent::badRequests()
 {
-    QVERIFY(m_agent->start());
+    // A reply carries the request's token, never one from the agent's own environment.
+    qputenv("CORVANE_SECURE_CHAIN_TOKEN", "agent-environment");
+    const bool started = m_agent->start();
+    qunsetenv("CORVANE_SECURE_CHAIN_TOKEN");
+    QVERIFY(started);
     {
         Connection connection(m_agent->socketPath());
         QCOMPARE(connection.askRaw("[1,2,3]"), undefinedReply);

@@ -43,6 +43,9 @@ ScriptedPeer::~ScriptedPeer()
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();
         m_process.waitForFinished(startTimeoutMs);
+        // A killed peer leaves its socket behind, also outside the private folder.
+        if (m_listening)
+            QFile::remove(m_socketPath);
     }
 }
 
@@ -74,7 +77,8 @@ bool ScriptedPeer::launch(const QString &program, const QStringList &arguments)
         if (!m_process.waitForReadyRead(startTimeoutMs))
             return false;
     }
-    return m_process.readLine() == "listening\n";
+    m_listening = m_process.readLine() == "listening\n";
+    return m_listening;
 }
 
 bool ScriptedPeer::finish()

@@ -48,4 +48,5 @@ private:
     QProcess m_process;
     QByteArray m_received;
     int m_files = 0;
+    bool m_listening = false;
 };
