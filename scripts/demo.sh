@@ -54,6 +54,16 @@ elif [[ -n "${agent_pid:-}" ]]; then
     show get nosuchfield
     show options environment
     show options installedroles
+    # Changes: each is checked on the client first, and a later get shows it.
+    show set assetowner John Smith
+    show get assetowner
+    show set rackunits 99
+    show set assetowner __serialnumber__
+    show get assetowner
+    show set serialnumber SN-0
+    show clear assetowner
+    show get assetowner
+    show user-set It-Support@Example.com
 else
     show -app-version
     show help

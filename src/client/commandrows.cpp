@@ -2,7 +2,9 @@
 
 #include "commandgrammar.h"
 #include "devicefieldreading.h"
+#include "devicefieldwriting.h"
 #include "helptexts.h"
+#include "userassignment.h"
 
 #include <iterator>
 
@@ -18,7 +20,11 @@ CommandRows commandRows()
         {"help", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &) { printHelp(); return CommandResult{0, QString()}; }},
         {"codecs", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &) { printCodecs(); return CommandResult{0, QString()}; }},
         {"get", SecondWord::Required, InputModifier::Any, remainingCount(0), [](const CommandLine &line) { return ipcGetCF(line.secondWord, TextOutput); }},
+        {"set", SecondWord::Required, InputModifier::Required, anyWordCount, [](const CommandLine &line) { return ipcSetCF(line.secondWord, line.standardInputText, TextOutput); }},
+        {"set", SecondWord::Required, InputModifier::Any, anyWordCount, [](const CommandLine &line) { return ipcSetCF(line.secondWord, line.remainingWords.join(QLatin1Char(' ')), TextOutput); }},
+        {"clear", SecondWord::Required, InputModifier::Any, anyWordCount, [](const CommandLine &line) { return ipcClearCF(line.secondWord, TextOutput); }},
         {"options", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &line) { return ipcOptionsCF(line.secondWord, TextOutput); }},
+        {"user-set", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &line) { return ipcUserSet(line.secondWord.trimmed(), TextOutput); }},
     };
     return {rows, std::size(rows)};
 }
