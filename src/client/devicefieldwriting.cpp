@@ -49,13 +49,6 @@ CommandResult judgeLookup(const CFOperation &reply)
     return carryOn();
 }
 
-// A change reply shows its fields' lines with the values blanked: a success prints nothing.
-void blankValues(CFOperation &reply)
-{
-    for (CFAttribute &field : reply.fields)
-        field.clearValue();
-}
-
 } // namespace
 
 CommandResult ipcGetComputeField(QLocalSocket &socket, QString &attributeValue, bool &isComputed)
@@ -111,11 +104,9 @@ CommandResult ipcSetCF(const QString &attributeName, const QString &attributeVal
     if (checked.code != 0)
         return checked;
 
-    const QJsonObject replyObject = exchangeJson(socket, fieldRequest(CFOperation::Set, target));
-    CFOperation reply = CFOperation::fromJson(replyObject);
-    if (format != JsonOutput)
-        blankValues(reply);
-    return renderChangeResult(replyObject, reply, format);
+    // The JSON form shows what the agent stored; the text form blanks it.
+    const ReplyValues values = format == JsonOutput ? ReplyValues::AsReturned : ReplyValues::Blanked;
+    return sendChange(socket, fieldRequest(CFOperation::Set, target), format, values);
 }
 
 CommandResult ipcClearCF(const QString &attributeName, OutFormat format)
@@ -134,10 +125,7 @@ CommandResult ipcClearCF(const QString &attributeName, OutFormat format)
     message.cmd = CFOperation::Clear;
     message.fields = QList<CFAttribute>{cleared};
 
-    const QJsonObject replyObject = exchangeJson(socket, message);
-    CFOperation reply = CFOperation::fromJson(replyObject);
-    blankValues(reply);
-    return renderChangeResult(replyObject, reply, format);
+    return sendChange(socket, message, format, ReplyValues::Blanked);
 }
 
 } // namespace CFAdaptor

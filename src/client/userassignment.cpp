@@ -23,8 +23,7 @@ CommandResult ipcUserSet(const QString &userEmail, OutFormat format)
     CFOperation request;
     request.cmd = CFOperation::UserSet;
     request.cmdParams.append(userEmail);
-    const QJsonObject replyObject = exchangeJson(socket, request);
-    return renderChangeResult(replyObject, CFOperation::fromJson(replyObject), format);
+    return sendChange(socket, request, format, ReplyValues::AsReturned);
 }
 
 } // namespace CFAdaptor

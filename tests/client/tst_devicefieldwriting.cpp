@@ -49,14 +49,6 @@ QStringList answering(const QList<QByteArray> &answers)
     return steps;
 }
 
-QStringList commandsOf(const QList<QJsonObject> &messages)
-{
-    QStringList commands;
-    for (const QJsonObject &message : messages)
-        commands << message.value("cmd").toString();
-    return commands;
-}
-
 // Sets an environment variable for one test and restores it afterwards.
 class ScopedEnvironment
 {

@@ -15,7 +15,7 @@
 
 using CFAdaptor::CliOutcome;
 using CFAdaptor::CliProcess;
-using CFAdaptor::cliEnvironment;
+using CFAdaptor::cliEnvironmentFor;
 using CFAdaptor::runCli;
 
 namespace {
@@ -44,13 +44,6 @@ QByteArray reply(const QString &cmd, int res, const QJsonArray &fields = QJsonAr
     if (!errorText.isNull())
         object.insert("errorText", errorText);
     return compact(object);
-}
-
-QProcessEnvironment environmentFor(const QString &socketPath)
-{
-    QProcessEnvironment environment = cliEnvironment();
-    environment.insert(QStringLiteral("CF_IPC_TEST_SOCKET"), socketPath);
-    return environment;
 }
 
 // Steps that answer one request with `text` in pieces of `pieceSize` bytes, pausing between them.
@@ -151,7 +144,7 @@ void TestE2eDeviceFieldReading::getRequestOnTheWire()
 
     ScriptedPeer peer;
     QVERIFY(peer.start({ScriptedPeer::read(), ScriptedPeer::send(reply(cmd, 0, {field("a", "TEXT", "ok")}))}));
-    QProcessEnvironment environment = environmentFor(peer.socketPath());
+    QProcessEnvironment environment = cliEnvironmentFor(peer.socketPath());
     if (tokenSet)
         environment.insert(QStringLiteral("CORVANE_SECURE_CHAIN_TOKEN"), token);
     const qint64 before = QDateTime::currentSecsSinceEpoch();
@@ -274,7 +267,7 @@ void TestE2eDeviceFieldReading::replies()
     QVERIFY(peer.start(steps));
     QElapsedTimer elapsed;
     elapsed.start();
-    const CliOutcome outcome = runCli(arguments, QByteArray(), environmentFor(peer.socketPath()));
+    const CliOutcome outcome = runCli(arguments, QByteArray(), cliEnvironmentFor(peer.socketPath()));
     QVERIFY2(elapsed.elapsed() < 10000, "no reply case may wait for the deadline");
     QVERIFY(peer.finish());
     compareOutcome(outcome, expected);
@@ -289,8 +282,8 @@ void TestE2eDeviceFieldReading::neverAnswering()
     QVERIFY(optionsPeer.start({ScriptedPeer::read()}));
     QElapsedTimer elapsed;
     elapsed.start();
-    CliProcess get({"get", "assetowner"}, QByteArray(), environmentFor(getPeer.socketPath()));
-    CliProcess options({"options", "environment"}, QByteArray(), environmentFor(optionsPeer.socketPath()));
+    CliProcess get({"get", "assetowner"}, QByteArray(), cliEnvironmentFor(getPeer.socketPath()));
+    CliProcess options({"options", "environment"}, QByteArray(), cliEnvironmentFor(optionsPeer.socketPath()));
     const CliOutcome getOutcome = get.finish(60000);
     const CliOutcome optionsOutcome = options.finish(60000);
     const qint64 waited = elapsed.elapsed();
@@ -305,7 +298,7 @@ void TestE2eDeviceFieldReading::connectFailure()
 {
     if (!fallbackNameIsFree())
         QSKIP("/tmp/cfipc_nonroot0 is in use on this machine");
-    const CliOutcome outcome = runCli({"get", "assetowner"}, QByteArray(), environmentFor(missingSocket));
+    const CliOutcome outcome = runCli({"get", "assetowner"}, QByteArray(), cliEnvironmentFor(missingSocket));
     compareOutcome(outcome,
                    failure("Unable to establish IPC to the agent: QLocalSocket::connectToServer: Invalid name\n"));
 }
@@ -317,7 +310,7 @@ void TestE2eDeviceFieldReading::emptySocketVariableFallsBack()
     ScriptedPeer peer;
     peer.setSocketPath(QString::fromLatin1(fallbackName));
     QVERIFY(peer.start({ScriptedPeer::read(), ScriptedPeer::send(reply("get", 0, {field("a", "TEXT", "via fallback")}))}));
-    const CliOutcome outcome = runCli({"get", "assetowner"}, QByteArray(), environmentFor(QString()));
+    const CliOutcome outcome = runCli({"get", "assetowner"}, QByteArray(), cliEnvironmentFor(QString()));
     QVERIFY(peer.finish());
     compareOutcome(outcome, success("via fallback\n"));
 }
@@ -329,7 +322,7 @@ void TestE2eDeviceFieldReading::fallbackToNonRootName()
     ScriptedPeer peer;
     peer.setSocketPath(QString::fromLatin1(fallbackName));
     QVERIFY(peer.start({ScriptedPeer::read(), ScriptedPeer::send(reply("get", 0, {field("a", "TEXT", "second name")}))}));
-    const CliOutcome outcome = runCli({"get", "assetowner"}, QByteArray(), environmentFor(missingSocket));
+    const CliOutcome outcome = runCli({"get", "assetowner"}, QByteArray(), cliEnvironmentFor(missingSocket));
     QVERIFY(peer.finish());
     compareOutcome(outcome, success("second name\n"));
     QCOMPARE(QJsonDocument::fromJson(peer.received()).object().value("cmd").toString(), QStringLiteral("get"));
@@ -344,7 +337,7 @@ void TestE2eDeviceFieldReading::refusesPeerOfAnotherUser()
         QSKIP("/tmp/cfipc_nonroot0 is in use on this machine");
     ScriptedPeer peer;
     QVERIFY(peer.startAsNobody({ScriptedPeer::read(), ScriptedPeer::send(reply("get", 0, {field("a", "TEXT", "x")}))}));
-    QProcessEnvironment environment = environmentFor(peer.socketPath());
+    QProcessEnvironment environment = cliEnvironmentFor(peer.socketPath());
     environment.insert(QStringLiteral("CORVANE_SECURE_CHAIN_TOKEN"), QStringLiteral("must-not-leak"));
     const CliOutcome outcome = runCli({"get", "assetowner"}, QByteArray(), environment);
     QVERIFY(peer.finish());
@@ -395,7 +388,7 @@ void TestE2eDeviceFieldReading::againstSampleAgent()
 
     SampleAgent agent;
     QVERIFY(agent.start());
-    compareOutcome(runCli(arguments, QByteArray(), environmentFor(agent.socketPath())), expected);
+    compareOutcome(runCli(arguments, QByteArray(), cliEnvironmentFor(agent.socketPath())), expected);
     QVERIFY2(agent.stop(), agent.standardError().constData());
 }
 
@@ -403,7 +396,7 @@ void TestE2eDeviceFieldReading::secureFieldNeedsToken()
 {
     SampleAgent agent;
     QVERIFY(agent.start({"--token", "chain-42"}));
-    QProcessEnvironment environment = environmentFor(agent.socketPath());
+    QProcessEnvironment environment = cliEnvironmentFor(agent.socketPath());
     compareOutcome(runCli({"get", "localadminpassword"}, QByteArray(), environment),
                    failure("The field 'localadminpassword' needs the secure chain token\n"));
     environment.insert(QStringLiteral("CORVANE_SECURE_CHAIN_TOKEN"), QStringLiteral("chain-42"));

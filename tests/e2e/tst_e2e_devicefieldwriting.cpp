@@ -1,6 +1,7 @@
 // set and clear run as the real corvane-cli against scripted peers.
 
 #include "clirunner.h"
+#include "outcomecheck.h"
 #include "sampleagent.h"
 #include "scriptedpeer.h"
 #include "wiremessages.h"
@@ -13,6 +14,8 @@
 
 using CFAdaptor::CliOutcome;
 using CFAdaptor::cliEnvironment;
+using CFAdaptor::cliEnvironmentFor;
+using CFAdaptor::compareOutcome;
 using CFAdaptor::runCli;
 
 namespace {
@@ -40,12 +43,6 @@ QJsonObject withValue(QJsonObject field, const QJsonValue &value)
 {
     field.insert("value", value);
     return field;
-}
-
-QJsonObject withKey(QJsonObject object, const QString &key, const QJsonValue &value)
-{
-    object.insert(key, value);
-    return object;
 }
 
 QJsonObject replyObject(const QString &cmd, int res, const QJsonArray &fields = QJsonArray(),
@@ -99,14 +96,6 @@ QJsonObject envelope(const QString &cmd, const QString &token, const QJsonArray 
                        {"fields", fields}};
 }
 
-QStringList commandsOf(const QList<QJsonObject> &messages)
-{
-    QStringList commands;
-    for (const QJsonObject &message : messages)
-        commands << message.value("cmd").toString();
-    return commands;
-}
-
 struct Run
 {
     CliOutcome outcome;
@@ -124,8 +113,7 @@ bool runAgainstPeer(const QStringList &arguments, const QStringList &steps, Run 
     ScriptedPeer peer;
     if (!peer.start(steps))
         return false;
-    QProcessEnvironment environment = cliEnvironment();
-    environment.insert(QStringLiteral("CF_IPC_TEST_SOCKET"), peer.socketPath());
+    QProcessEnvironment environment = cliEnvironmentFor(peer.socketPath());
     if (token)
         environment.insert(QStringLiteral("CORVANE_SECURE_CHAIN_TOKEN"), *token);
     QElapsedTimer timer;
@@ -157,14 +145,6 @@ void compareFreshRequest(QJsonObject sent, const QString &cmd, const QString &na
     QCOMPARE(sent, withKey(envelope(cmd, token, QJsonArray()), "fields", QJsonValue::Undefined));
     QCOMPARE(fields.size(), 1);
     compareFreshField(fields.at(0).toObject(), name, run);
-}
-
-void compareOutcome(const CliOutcome &outcome, const QByteArray &standardOutput, const QByteArray &standardError,
-                    int exitStatus)
-{
-    QCOMPARE(outcome.standardOutput, standardOutput);
-    QCOMPARE(outcome.standardError, standardError);
-    QCOMPARE(outcome.exitStatus, exitStatus);
 }
 
 // One command of a scenario with what it must print.
@@ -273,6 +253,9 @@ void TestE2eDeviceFieldWriting::setOnTheWire_data()
     QTest::newRow("read-only spelt in lower case is no refusal")
             << QStringList{"set", "assetowner", "x"} << QByteArray() << "assetowner"
             << QJsonArray{definition("assetowner", "TEXT", "y", "read_only")} << QJsonValue("x");
+    QTest::newRow("another modifier: words joined") << QStringList{"set", "--force", "assetowner", "John", "Smith"}
+                                                    << QByteArray() << "assetowner" << QJsonArray{text}
+                                                    << QJsonValue("John Smith");
     QTest::newRow("standard input, trailing newline trimmed")
             << QStringList{"set", "--stdin", "assetowner"} << QByteArray("from standard input\n") << "assetowner"
             << QJsonArray{text} << QJsonValue("from standard input");
@@ -707,18 +690,24 @@ void TestE2eDeviceFieldWriting::clearOnTheWire_data()
     const QJsonArray instances{QJsonObject{{"id", "12"}, {"name", "Doc"}, {"created", true},
                                            {"template", QJsonObject{{"id", "1"}, {"name", "Alpha"}}}}};
     const QJsonArray tags{QJsonObject{{"id", 3}, {"name", "Rack"}}};
+    const QJsonArray documentFields{QJsonObject{{"attribute", definition("room", "TEXT", "B12")},
+                                                {"instance", instances.at(0)}}};
+    const QJsonArray devices{QJsonObject{{"id", 42}, {"name", "Printer"}, {"role", "print"}, {"relation", ""},
+                                         {"assetId", ""}, {"assetStatus", "in use"}, {"assetSerialNumber", ""},
+                                         {"expectedLifetime", ""}, {"warrantyStartDate", "2024-01-31"},
+                                         {"warrantyEndDate", ""}, {"purchaseDate", ""}, {"endOfLifeDate", ""},
+                                         {"purchaseAmount", 0}, {"customFieldValues", QJsonArray()}}};
     QJsonObject full = plain;
-    full.insert("cmdParams", parameters);
-    full.insert("errorText", "a note");
-    full.insert("templates", templates);
-    full.insert("instances", instances);
-    full.insert("cfTags", tags);
     QJsonObject fullClear = plainClear;
-    fullClear.insert("cmdParams", parameters);
-    fullClear.insert("errorText", "a note");
-    fullClear.insert("templates", templates);
-    fullClear.insert("instances", instances);
-    fullClear.insert("cfTags", tags);
+    for (QJsonObject *message : {&full, &fullClear}) {
+        message->insert("cmdParams", parameters);
+        message->insert("errorText", "a note");
+        message->insert("templates", templates);
+        message->insert("instances", instances);
+        message->insert("cdFields", documentFields);
+        message->insert("cfTags", tags);
+        message->insert("cfUnmanagedDevices", devices);
+    }
     QTest::newRow("other lists and the text go back") << full << false << fullClear;
     QTest::newRow("tag times dropped, unknown keys dropped")
             << withKey(withKey(full, "cfTags", QJsonArray{QJsonObject{{"id", 3}, {"name", "Rack"}, {"creatTime", 5}}}),
@@ -778,8 +767,8 @@ void TestE2eDeviceFieldWriting::connectFailure()
 
     if (QFileInfo::exists(QStringLiteral("/tmp/cfipc_nonroot0")))
         QSKIP("/tmp/cfipc_nonroot0 is in use on this machine");
-    QProcessEnvironment environment = cliEnvironment();
-    environment.insert(QStringLiteral("CF_IPC_TEST_SOCKET"), QStringLiteral("/tmp/corvane-no-such-folder/agent.sock"));
+    const QProcessEnvironment environment =
+            cliEnvironmentFor(QStringLiteral("/tmp/corvane-no-such-folder/agent.sock"));
     compareOutcome(runCli(arguments, QByteArray(), environment, runTimeoutMs), "",
                    "Unable to establish IPC to the agent: QLocalSocket::connectToServer: Invalid name\n", 1);
 }
@@ -837,8 +826,7 @@ void TestE2eDeviceFieldWriting::againstSampleAgent()
 
     SampleAgent agent;
     QVERIFY(agent.start());
-    QProcessEnvironment environment = cliEnvironment();
-    environment.insert(QStringLiteral("CF_IPC_TEST_SOCKET"), agent.socketPath());
+    const QProcessEnvironment environment = cliEnvironmentFor(agent.socketPath());
     for (const Step &step : steps) {
         const CliOutcome outcome = runCli(step.arguments, step.input, environment, runTimeoutMs);
         const QByteArray context = step.arguments.join(' ').toUtf8();
@@ -854,8 +842,7 @@ void TestE2eDeviceFieldWriting::requestsSeenBySampleAgent()
 {
     SampleAgent agent;
     QVERIFY(agent.start());
-    QProcessEnvironment environment = cliEnvironment();
-    environment.insert(QStringLiteral("CF_IPC_TEST_SOCKET"), agent.socketPath());
+    const QProcessEnvironment environment = cliEnvironmentFor(agent.socketPath());
     compareOutcome(runCli({"set", "assetowner", "__serialnumber__"}, QByteArray(), environment, runTimeoutMs), "\n",
                    "", 0);
     compareOutcome(runCli({"clear", "assetowner"}, QByteArray(), environment, runTimeoutMs), "\n", "", 0);
@@ -875,8 +862,7 @@ void TestE2eDeviceFieldWriting::secureFieldWithToken()
 {
     SampleAgent agent;
     QVERIFY(agent.start({"--token", "chain-42"}));
-    QProcessEnvironment environment = cliEnvironment();
-    environment.insert(QStringLiteral("CF_IPC_TEST_SOCKET"), agent.socketPath());
+    QProcessEnvironment environment = cliEnvironmentFor(agent.socketPath());
     const QByteArray refused("The field 'localadminpassword' needs the secure chain token\n");
     compareOutcome(runCli({"set", "localadminpassword", "N3w-Secret"}, QByteArray(), environment, runTimeoutMs), "",
                    refused, 1);

@@ -1,6 +1,7 @@
 // user-set runs as the real corvane-cli against scripted peers and the sample agent.
 
 #include "clirunner.h"
+#include "outcomecheck.h"
 #include "sampleagent.h"
 #include "scriptedpeer.h"
 #include "wiremessages.h"
@@ -13,7 +14,8 @@
 #include <QtTest>
 
 using CFAdaptor::CliOutcome;
-using CFAdaptor::cliEnvironment;
+using CFAdaptor::cliEnvironmentFor;
+using CFAdaptor::compareOutcome;
 using CFAdaptor::runCli;
 
 namespace {
@@ -23,33 +25,12 @@ const int runTimeoutMs = 20000;
 const QByteArray formatMessage(
         "Value should be in basic RFC 5322 format (Latin letters in lower/upper cases, digits, @, _ and .)\n");
 
-QProcessEnvironment environmentFor(const QString &socketPath)
-{
-    QProcessEnvironment environment = cliEnvironment();
-    environment.insert(QStringLiteral("CF_IPC_TEST_SOCKET"), socketPath);
-    return environment;
-}
-
 QJsonObject userSetReply(int res, const QJsonArray &parameters, const QString &errorText = QString())
 {
     QJsonObject reply{{"cmd", "user-set"}, {"res", res}, {"cmdParams", parameters}, {"secureChainToken", ""}};
     if (!errorText.isEmpty())
         reply.insert("errorText", errorText);
     return reply;
-}
-
-QJsonObject withKey(QJsonObject object, const QString &key, const QJsonValue &value)
-{
-    object.insert(key, value);
-    return object;
-}
-
-void compareOutcome(const CliOutcome &outcome, const QByteArray &standardOutput, const QByteArray &standardError,
-                    int exitStatus)
-{
-    QCOMPARE(outcome.standardOutput, standardOutput);
-    QCOMPARE(outcome.standardError, standardError);
-    QCOMPARE(outcome.exitStatus, exitStatus);
 }
 
 } // namespace
@@ -100,7 +81,8 @@ void TestE2eUserAssignment::refusedBeforeConnecting()
     QVERIFY(folder.isValid());
     QLocalServer server;
     QVERIFY(server.listen(folder.filePath(QStringLiteral("agent.sock"))));
-    const CliOutcome outcome = runCli(arguments, QByteArray(), environmentFor(server.fullServerName()), runTimeoutMs);
+    const CliOutcome outcome =
+            runCli(arguments, QByteArray(), cliEnvironmentFor(server.fullServerName()), runTimeoutMs);
     compareOutcome(outcome, "", message, 1);
     QVERIFY(!server.waitForNewConnection(0));
 }
@@ -137,7 +119,7 @@ void TestE2eUserAssignment::requestOnTheWire()
     ScriptedPeer peer;
     QVERIFY(peer.start({ScriptedPeer::read(),
                         ScriptedPeer::send(compactJson(userSetReply(0, QJsonArray{address})))}));
-    QProcessEnvironment environment = environmentFor(peer.socketPath());
+    QProcessEnvironment environment = cliEnvironmentFor(peer.socketPath());
     if (tokenSet)
         environment.insert(QStringLiteral("CORVANE_SECURE_CHAIN_TOKEN"), token);
     const CliOutcome outcome = runCli(arguments, QByteArray(), environment, runTimeoutMs);
@@ -200,7 +182,7 @@ void TestE2eUserAssignment::replies()
     QElapsedTimer timer;
     timer.start();
     const CliOutcome outcome =
-            runCli({"user-set", "jane@example.com"}, QByteArray(), environmentFor(peer.socketPath()), runTimeoutMs);
+            runCli({"user-set", "jane@example.com"}, QByteArray(), cliEnvironmentFor(peer.socketPath()), runTimeoutMs);
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(peer.finish());
     compareOutcome(outcome, standardOutput, standardError, exitStatus);
@@ -212,7 +194,7 @@ void TestE2eUserAssignment::connectFailure()
     if (QFileInfo::exists(QStringLiteral("/tmp/cfipc_nonroot0")))
         QSKIP("/tmp/cfipc_nonroot0 is in use on this machine");
     const CliOutcome outcome = runCli({"user-set", "jane@example.com"}, QByteArray(),
-                                      environmentFor(QStringLiteral("/tmp/corvane-no-such-folder/agent.sock")),
+                                      cliEnvironmentFor(QStringLiteral("/tmp/corvane-no-such-folder/agent.sock")),
                                       runTimeoutMs);
     compareOutcome(outcome, "", "Unable to establish IPC to the agent: QLocalSocket::connectToServer: Invalid name\n",
                    1);
@@ -222,7 +204,7 @@ void TestE2eUserAssignment::againstSampleAgent()
 {
     SampleAgent agent;
     QVERIFY(agent.start());
-    const QProcessEnvironment environment = environmentFor(agent.socketPath());
+    const QProcessEnvironment environment = cliEnvironmentFor(agent.socketPath());
     compareOutcome(runCli({"user-set", "New.Owner@Example.com"}, QByteArray(), environment, runTimeoutMs),
                    "User Email: new.owner@example.com\n", "", 0);
     compareOutcome(runCli({"user-set", "new.owner@example"}, QByteArray(), environment, runTimeoutMs), "",

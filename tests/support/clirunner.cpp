@@ -16,6 +16,13 @@ QProcessEnvironment cliEnvironment()
     return environment;
 }
 
+QProcessEnvironment cliEnvironmentFor(const QString &socketPath)
+{
+    QProcessEnvironment environment = cliEnvironment();
+    environment.insert(QStringLiteral("CF_IPC_TEST_SOCKET"), socketPath);
+    return environment;
+}
+
 CliProcess::CliProcess(const QStringList &arguments, const QByteArray &input,
                        const QProcessEnvironment &environment)
 {

@@ -25,6 +25,9 @@ QString cliPath();
 // (CF_IPC_TEST_SOCKET, CORVANE_SECURE_CHAIN_TOKEN), with LC_ALL=C.UTF-8.
 QProcessEnvironment cliEnvironment();
 
+// cliEnvironment() with CF_IPC_TEST_SOCKET naming `socketPath`.
+QProcessEnvironment cliEnvironmentFor(const QString &socketPath);
+
 // corvane-cli started at construction; its standard input receives `input`
 // and is then closed. Lets a test serve a socket while the tool runs. The
 // input is handed over before the constructor returns: beyond the pipe's

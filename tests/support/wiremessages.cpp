@@ -25,6 +25,20 @@ QByteArray compactJson(const QJsonObject &object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
+QStringList commandsOf(const QList<QJsonObject> &messages)
+{
+    QStringList commands;
+    for (const QJsonObject &message : messages)
+        commands << message.value(QLatin1String("cmd")).toString();
+    return commands;
+}
+
+QJsonObject withKey(QJsonObject object, const QString &key, const QJsonValue &value)
+{
+    object.insert(key, value);
+    return object;
+}
+
 WireMessages splitWireMessages(const QByteArray &bytes)
 {
     WireMessages messages;

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
+#include <QString>
+#include <QStringList>
 
 // The messages that a client wrote on one connection, as the peer received them.
 struct WireMessages
@@ -16,3 +18,9 @@ struct WireMessages
 WireMessages splitWireMessages(const QByteArray &bytes);
 
 QByteArray compactJson(const QJsonObject &object);
+
+// The "cmd" text of each message, in order.
+QStringList commandsOf(const QList<QJsonObject> &messages);
+
+// `object` with `key` set to `value`; an undefined value removes the key.
+QJsonObject withKey(QJsonObject object, const QString &key, const QJsonValue &value);
