@@ -2,8 +2,6 @@
 
 #include "agentreplies.h"
 
-#include <QDateTime>
-
 namespace CFAdaptor {
 
 namespace {
@@ -30,23 +28,6 @@ CFAttribute *findField(SampleDocument &document, const QString &name)
             return &field;
     }
     return nullptr;
-}
-
-bool readsWholeDefinition(CFOperation::OperationType cmd)
-{
-    return cmd == CFOperation::DocsGetByNameInternal || cmd == CFOperation::DocsGetByTemplateNameInternal
-            || cmd == CFOperation::DocsOptionsByName || cmd == CFOperation::DocsOptionsByTemplateName;
-}
-
-bool isChange(CFOperation::OperationType cmd)
-{
-    return cmd == CFOperation::DocsSetByName || cmd == CFOperation::DocsClearByName
-            || cmd == CFOperation::DocsSetByTemplateName || cmd == CFOperation::DocsClearByTemplateName;
-}
-
-bool isClear(CFOperation::OperationType cmd)
-{
-    return cmd == CFOperation::DocsClearByName || cmd == CFOperation::DocsClearByTemplateName;
 }
 
 } // namespace
@@ -102,8 +83,7 @@ SampleDocument *AgentService::findDocument(const CDInstance &reference, QString 
         if (sampleTemplate->documents.size() == 1)
             return &sampleTemplate->documents.first();
         error = QStringLiteral("The template '%1' has %2 documents: name the document")
-                        .arg(sampleTemplate->info.name)
-                        .arg(sampleTemplate->documents.size());
+                        .arg(sampleTemplate->info.name, QString::number(sampleTemplate->documents.size()));
         return nullptr;
     }
     for (SampleDocument &document : sampleTemplate->documents) {
@@ -141,20 +121,15 @@ CFOperation AgentService::answerDocumentationField(const CFOperation &request)
     if (isSecret(*stored, request))
         return failure(request, QStringLiteral("The field '%1' needs the secure chain token").arg(stored->attributeName));
     if (isChange(request.cmd)) {
-        if (stored->scriptPermission == QLatin1String("READ_ONLY"))
-            return failure(request, QStringLiteral("The field '%1' is read-only").arg(stored->attributeName));
-        if (isClear(request.cmd))
-            stored->clearValue();
-        else
-            stored->setValueRaw(asked.attribute.valueRaw);
-        stored->updateTime = QDateTime::currentSecsSinceEpoch();
+        if (!applyChange(*stored, asked.attribute, isClear(request.cmd), error))
+            return failure(request, error);
         if (!document->instance.created) {
             document->instance.created = true;
             document->instance.id = nextDocumentId();
         }
     }
     CFOperation reply = replyTo(request);
-    reply.cdFields.append(CDCFAttribute{readable(*stored, request, readsWholeDefinition(request.cmd)), document->instance});
+    reply.cdFields.append(CDCFAttribute{readable(*stored, request, isInternal(request.cmd)), document->instance});
     return reply;
 }
 

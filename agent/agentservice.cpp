@@ -2,8 +2,6 @@
 
 #include "agentreplies.h"
 
-#include <QDateTime>
-
 #include <utility>
 
 namespace CFAdaptor {
@@ -23,41 +21,6 @@ Record *findByName(QList<Record> &records, const QString &name, Name nameOf)
 QString fieldName(const CFAttribute &field)
 {
     return field.attributeName;
-}
-
-bool isInternal(CFOperation::OperationType cmd)
-{
-    return cmd == CFOperation::GetInternal || cmd == CFOperation::Info || cmd == CFOperation::Options
-            || cmd == CFOperation::DocsGetByNameInternal || cmd == CFOperation::DocsGetByTemplateNameInternal
-            || cmd == CFOperation::DocsOptionsByName || cmd == CFOperation::DocsOptionsByTemplateName;
-}
-
-bool isChange(CFOperation::OperationType cmd)
-{
-    return cmd == CFOperation::Set || cmd == CFOperation::Clear || cmd == CFOperation::DocsSetByName
-            || cmd == CFOperation::DocsClearByName || cmd == CFOperation::DocsSetByTemplateName
-            || cmd == CFOperation::DocsClearByTemplateName;
-}
-
-bool isClear(CFOperation::OperationType cmd)
-{
-    return cmd == CFOperation::Clear || cmd == CFOperation::DocsClearByName
-            || cmd == CFOperation::DocsClearByTemplateName;
-}
-
-// Stores a change into `stored`; false with the reason when the field refuses it.
-bool applyChange(CFAttribute &stored, const CFAttribute &change, bool clear, QString &error)
-{
-    if (stored.scriptPermission == QLatin1String("READ_ONLY")) {
-        error = QStringLiteral("The field '%1' is read-only").arg(stored.attributeName);
-        return false;
-    }
-    if (clear)
-        stored.clearValue();
-    else
-        stored.setValueRaw(change.valueRaw);
-    stored.updateTime = QDateTime::currentSecsSinceEpoch();
-    return true;
 }
 
 } // namespace

@@ -34,8 +34,7 @@ bool isTrustedPeer(const QLocalSocket &socket, const QString &name, QString &ref
     if (credentials.uid == 0 || credentials.uid == geteuid())
         return true;
     refusal = QStringLiteral("the process listening on %1 runs as uid %2, which is neither root nor the current user")
-                      .arg(name)
-                      .arg(credentials.uid);
+                      .arg(name, QString::number(credentials.uid));
     return false;
 }
 

@@ -33,6 +33,8 @@ bool isContinuationByte(unsigned char byte)
 
 const char byteOrderMark[] = "\xEF\xBB\xBF";
 const int byteOrderMarkSize = 3;
+// Decoding drops a byte order mark at the start of the text, and the parser skips one more.
+const int leadingByteOrderMarks = 2;
 
 } // namespace
 
@@ -79,9 +81,9 @@ void JsonCompletionTracker::scanBeforeValue(unsigned char byte)
         m_depth = 1;
         return;
     }
-    // The parser skips a byte order mark at the very start, and nothing else but white space.
-    const bool inByteOrderMark = m_scanned < byteOrderMarkSize
-            && byte == static_cast<unsigned char>(byteOrderMark[m_scanned])
+    // Before the value only white space may come, after byte order marks at the very start.
+    const bool inByteOrderMark = m_scanned < leadingByteOrderMarks * byteOrderMarkSize
+            && byte == static_cast<unsigned char>(byteOrderMark[m_scanned % byteOrderMarkSize])
             && m_byteOrderMarkBytes == m_scanned;
     if (inByteOrderMark)
         ++m_byteOrderMarkBytes;
@@ -155,7 +157,9 @@ bool ReplyBuffer::isHopeless() const
 
 bool ReplyBuffer::parse()
 {
-    const QByteArray text = QByteArray::fromRawData(m_bytes.constData(), m_tracker.decodedLength());
+    // As decoding would, drop a byte order mark at the start.
+    const int start = m_bytes.startsWith(byteOrderMark) ? byteOrderMarkSize : 0;
+    const QByteArray text = QByteArray::fromRawData(m_bytes.constData() + start, m_tracker.decodedLength() - start);
     QJsonParseError error;
     QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error == QJsonParseError::IllegalUTF8String) {

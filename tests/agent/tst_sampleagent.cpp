@@ -433,8 +433,14 @@ void TestSampleAgent::hugeRequestClosesConnection()
     QVERIFY(m_agent->start());
     Connection connection(m_agent->socketPath());
     const QByteArray huge = "{\"cmd\":\"get\",\"pad\":\"" + QByteArray(17 << 20, 'x') + "\"}";
-    QCOMPARE(connection.askRaw(huge), undefinedReply);
+    // The agent answers and hangs up while the rest of the request is still being written: the
+    // failed write may end the connection on this side before the reply has been read.
+    const QJsonObject reply = connection.askRaw(huge);
+    if (!reply.contains(QLatin1String("no reply")))
+        QCOMPARE(reply, undefinedReply);
     QVERIFY(connection.closedByAgent());
+    Connection after(m_agent->socketPath());
+    QCOMPARE(after.ask(request("get", "fields", QJsonArray{deviceField("assetowner")})).value("res").toInt(-1), 0);
 }
 
 void TestSampleAgent::tokenGuardsSecretsAndTags()

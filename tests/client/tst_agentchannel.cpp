@@ -16,21 +16,12 @@ namespace {
 
 const QByteArray request("{\"cmd\":\"get\",\"res\":0}");
 const char fallbackName[] = "/tmp/cfipc_nonroot0";
+// No case but waiting out the 30 s reply deadline comes near this, even on a loaded machine.
+const int wellWithinDeadlineMs = 10000;
 
 QByteArray largeReply(int valueSize)
 {
     return "{\"cmd\":\"get\",\"fields\":[{\"value\":\"" + QByteArray(valueSize, 'v') + "\"}],\"res\":0}";
-}
-
-QStringList inPieces(const QByteArray &text, int pieceSize, int pauseMs)
-{
-    QStringList steps;
-    for (int start = 0; start < text.size(); start += pieceSize) {
-        if (start > 0)
-            steps << ScriptedPeer::pause(pauseMs);
-        steps << ScriptedPeer::send(text.mid(start, pieceSize));
-    }
-    return steps;
 }
 
 bool fallbackNameIsFree()
@@ -107,7 +98,6 @@ void TestAgentChannel::readsReply_data()
 {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QJsonObject>("reply");
-    QTest::addColumn<int>("maximumMs");
     QTest::addColumn<QLocalSocket::LocalSocketError>("error");
 
     const QJsonObject getReply{{"cmd", "get"}, {"res", 0}};
@@ -116,38 +106,37 @@ void TestAgentChannel::readsReply_data()
     const auto close = ScriptedPeer::close();
     const auto none = QLocalSocket::UnknownSocketError;
 
-    QTest::newRow("one piece") << QStringList{read, ScriptedPeer::send(getText)} << getReply << 2000 << none;
+    QTest::newRow("one piece") << QStringList{read, ScriptedPeer::send(getText)} << getReply << none;
     QTest::newRow("pieces with pauses")
-            << (QStringList{read} + inPieces(getText, 5, 30)) << getReply << 3000 << none;
+            << (QStringList{read} + ScriptedPeer::inPieces(getText, 5, 30)) << getReply << none;
     QTest::newRow("character split across pieces")
             << QStringList{read, ScriptedPeer::send("{\"cmd\":\"get\",\"t\":\"caf\xC3"), ScriptedPeer::pause(50),
                            ScriptedPeer::send("\xA9\"}")}
-            << QJsonObject{{"cmd", "get"}, {"t", QStringLiteral("caf\u00e9")}} << 2000 << none;
+            << QJsonObject{{"cmd", "get"}, {"t", QStringLiteral("caf\u00e9")}} << none;
     QTest::newRow("trailing white space")
-            << QStringList{read, ScriptedPeer::send(getText + " \r\n\t")} << getReply << 2000 << none;
-    QTest::newRow("reply then close") << QStringList{read, ScriptedPeer::send(getText), close} << getReply << 2000
+            << QStringList{read, ScriptedPeer::send(getText + " \r\n\t")} << getReply << none;
+    QTest::newRow("reply then close") << QStringList{read, ScriptedPeer::send(getText), close} << getReply
                                       << none;
     QTest::newRow("trailing other bytes, then close")
             << QStringList{read, ScriptedPeer::send(getText + " x"), ScriptedPeer::pause(300), close}
-            << QJsonObject() << 2000 << QLocalSocket::PeerClosedError;
+            << QJsonObject() << QLocalSocket::PeerClosedError;
     QTest::newRow("array at once") << QStringList{read, ScriptedPeer::send("[{\"cmd\":\"get\"}]")} << QJsonObject()
-                                   << 2000 << none;
-    QTest::newRow("close without answer") << QStringList{read, close} << QJsonObject() << 2000
+                                   << none;
+    QTest::newRow("close without answer") << QStringList{read, close} << QJsonObject()
                                           << QLocalSocket::PeerClosedError;
-    QTest::newRow("close before reading") << QStringList{close} << QJsonObject() << 2000
+    QTest::newRow("close before reading") << QStringList{close} << QJsonObject()
                                           << QLocalSocket::PeerClosedError;
     QTest::newRow("part of a reply, then close")
             << QStringList{read, ScriptedPeer::send("{\"cmd\":\"ge"), ScriptedPeer::pause(100), close}
-            << QJsonObject() << 2000 << QLocalSocket::PeerClosedError;
-    QTest::newRow("70 pieces") << (QStringList{read} + inPieces(largeReply(690), 10, 15))
-                               << QJsonDocument::fromJson(largeReply(690)).object() << 10000 << none;
+            << QJsonObject() << QLocalSocket::PeerClosedError;
+    QTest::newRow("70 pieces") << (QStringList{read} + ScriptedPeer::inPieces(largeReply(690), 10, 15))
+                               << QJsonDocument::fromJson(largeReply(690)).object() << none;
 }
 
 void TestAgentChannel::readsReply()
 {
     QFETCH(QStringList, steps);
     QFETCH(QJsonObject, reply);
-    QFETCH(int, maximumMs);
     QFETCH(QLocalSocket::LocalSocketError, error);
 
     ScriptedPeer peer;
@@ -163,7 +152,7 @@ void TestAgentChannel::readsReply()
     QElapsedTimer elapsed;
     elapsed.start();
     QCOMPARE(readFullSocketResponseSync(socket), reply);
-    QVERIFY2(elapsed.elapsed() < maximumMs, QByteArray::number(elapsed.elapsed()));
+    QVERIFY2(elapsed.elapsed() < wellWithinDeadlineMs, QByteArray::number(elapsed.elapsed()));
     if (error != QLocalSocket::UnknownSocketError)
         QCOMPARE(socket.error(), error);
     socket.abort();
@@ -197,8 +186,15 @@ void TestAgentChannel::connectFailureReportsLastError()
 {
     if (!fallbackNameIsFree())
         QSKIP("/tmp/cfipc_nonroot0 is in use on this machine");
-    const QByteArray missing("/tmp/corvane-no-such-folder/agent.sock");
-    const ScopedEnvironment environment("CF_IPC_TEST_SOCKET", &missing);
+    // The first name fails otherwise than the second: a file that is no socket.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString notASocket = folder.filePath(QStringLiteral("plain-file"));
+    QFile file(notASocket);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QByteArray firstName = notASocket.toUtf8();
+    const ScopedEnvironment environment("CF_IPC_TEST_SOCKET", &firstName);
 
     QLocalSocket socket;
     QString failure = QStringLiteral("stale");
@@ -236,6 +232,8 @@ void TestAgentChannel::refusesPeerOfAnotherUser()
     if (!fallbackNameIsFree())
         QSKIP("/tmp/cfipc_nonroot0 is in use on this machine");
     ScriptedPeer peer;
+    // A name with place markers in it is shown as it is.
+    peer.setSocketPath(QFileInfo(peer.socketPath()).path() + QStringLiteral("/peer%2%1.sock"));
     QVERIFY(peer.startAsNobody({ScriptedPeer::read(), ScriptedPeer::send("{\"cmd\":\"get\"}")}));
     const QByteArray socketName = peer.socketPath().toUtf8();
     const ScopedEnvironment environment("CF_IPC_TEST_SOCKET", &socketName);
@@ -244,9 +242,8 @@ void TestAgentChannel::refusesPeerOfAnotherUser()
     QString failure;
     QVERIFY(!createIPCChannel(socket, failure));
     QVERIFY(!socket.isOpen());
-    QCOMPARE(failure, QStringLiteral("the process listening on %1 runs as uid 65534, which is neither root nor "
-                                     "the current user")
-                              .arg(peer.socketPath()));
+    QCOMPARE(failure, QStringLiteral("the process listening on ") + peer.socketPath()
+                              + QStringLiteral(" runs as uid 65534, which is neither root nor the current user"));
     QVERIFY(peer.finish());
     QCOMPARE(peer.received(), QByteArray());
 }

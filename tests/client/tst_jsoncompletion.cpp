@@ -126,7 +126,8 @@ void TestJsonCompletion::trackerState_data()
     QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF{}") << State::Closed << 5;
     QTest::newRow("partial byte order mark") << QByteArray("\xEF\xBB") << State::Open << 2;
     QTest::newRow("byte order mark after blank") << QByteArray(" \xEF\xBB\xBF{}") << State::Garbage << 1;
-    QTest::newRow("two byte order marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF{}") << State::Garbage << 3;
+    QTest::newRow("two byte order marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF{}") << State::Closed << 8;
+    QTest::newRow("three byte order marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF") << State::Garbage << 6;
     QTest::newRow("multi-byte text inside") << QByteArray("{\"a\":\"\xC3\xA9\xE2\x82\xAC\"}") << State::Closed << 13;
     QTest::newRow("partial character after value") << QByteArray("{} \xE2\x82") << State::Closed << 3;
     QTest::newRow("whole character after value") << QByteArray("{}\xE2\x82\xAC") << State::Garbage << 2;
@@ -187,6 +188,10 @@ void TestJsonCompletion::sameOutcomeAsReparsing_data()
     QTest::newRow("nested 1024 deep") << deeplyNested(1024);
     QTest::newRow("nested 1025 deep") << deeplyNested(1025);
     QTest::newRow("empty object") << QByteArray("{}");
+    QTest::newRow("two byte order marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF{\"a\":2}");
+    QTest::newRow("byte order mark after blank") << QByteArray(" \xEF\xBB\xBF{\"a\":2}");
+    QTest::newRow("byte order mark after value") << QByteArray("{\"a\":2}\xEF\xBB\xBF");
+    QTest::newRow("three byte order marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF{\"a\":2}");
 }
 
 void TestJsonCompletion::sameOutcomeAsReparsing()

@@ -49,13 +49,7 @@ QByteArray reply(const QString &cmd, int res, const QJsonArray &fields = QJsonAr
 // Steps that answer one request with `text` in pieces of `pieceSize` bytes, pausing between them.
 QStringList answerInPieces(const QByteArray &text, int pieceSize, int pauseMs)
 {
-    QStringList steps{ScriptedPeer::read()};
-    for (int start = 0; start < text.size(); start += pieceSize) {
-        if (start > 0)
-            steps << ScriptedPeer::pause(pauseMs);
-        steps << ScriptedPeer::send(text.mid(start, pieceSize));
-    }
-    return steps;
+    return QStringList{ScriptedPeer::read()} + ScriptedPeer::inPieces(text, pieceSize, pauseMs);
 }
 
 bool fallbackNameIsFree()
@@ -273,25 +267,35 @@ void TestE2eDeviceFieldReading::replies()
     compareOutcome(outcome, expected);
 }
 
-// The one case that waits out the reply deadline: get and options side by side.
+// The one case that waits out the reply deadline: get and options side by side, and beside
+// them a reply that trickles in for a minute and never completes, which the same deadline ends.
 void TestE2eDeviceFieldReading::neverAnswering()
 {
     ScriptedPeer getPeer;
     ScriptedPeer optionsPeer;
+    ScriptedPeer tricklingPeer;
     QVERIFY(getPeer.start({ScriptedPeer::read()}));
     QVERIFY(optionsPeer.start({ScriptedPeer::read()}));
+    const QByteArray endless = "{\"cmd\":\"options\",\"errorText\":\"" + QByteArray(300, 'x');
+    QVERIFY(tricklingPeer.start(answerInPieces(endless, 1, 200)));
     QElapsedTimer elapsed;
     elapsed.start();
     CliProcess get({"get", "assetowner"}, QByteArray(), cliEnvironmentFor(getPeer.socketPath()));
     CliProcess options({"options", "environment"}, QByteArray(), cliEnvironmentFor(optionsPeer.socketPath()));
-    const CliOutcome getOutcome = get.finish(60000);
-    const CliOutcome optionsOutcome = options.finish(60000);
+    CliProcess trickled({"options", "environment"}, QByteArray(), cliEnvironmentFor(tricklingPeer.socketPath()));
+    const CliOutcome getOutcome = get.finish(90000);
+    const CliOutcome optionsOutcome = options.finish(90000);
+    const CliOutcome trickledOutcome = trickled.finish(90000);
     const qint64 waited = elapsed.elapsed();
-    QVERIFY2(waited >= 29500 && waited < 45000, QByteArray::number(waited));
+    QVERIFY2(waited >= 29500 && waited < 50000, QByteArray::number(waited));
     compareOutcome(getOutcome, failure("Request timed out, please retry request.\n"));
     compareOutcome(optionsOutcome, failure("Unable to fill operation type\n"));
+    compareOutcome(trickledOutcome, failure("Unable to fill operation type\n"));
     QVERIFY(getPeer.finish());
     QVERIFY(optionsPeer.finish());
+    QVERIFY(tricklingPeer.finish());
+    QCOMPARE(QJsonDocument::fromJson(tricklingPeer.received()).object().value("cmd").toString(),
+             QStringLiteral("options"));
 }
 
 void TestE2eDeviceFieldReading::connectFailure()

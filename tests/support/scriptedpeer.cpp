@@ -22,6 +22,17 @@ QString ScriptedPeer::pause(int milliseconds)
     return QStringLiteral("pause:%1").arg(milliseconds);
 }
 
+QStringList ScriptedPeer::inPieces(const QByteArray &text, int pieceSize, int pauseMs)
+{
+    QStringList steps;
+    for (int start = 0; start < text.size(); start += pieceSize) {
+        if (start > 0)
+            steps << pause(pauseMs);
+        steps << send(text.mid(start, pieceSize));
+    }
+    return steps;
+}
+
 QString ScriptedPeer::sendLarge(const QByteArray &bytes)
 {
     const QString path = m_folder.filePath(QStringLiteral("reply-%1").arg(++m_files));

@@ -15,6 +15,8 @@ public:
     static QString send(const QByteArray &bytes);
     static QString pause(int milliseconds);
     static QString close() { return QStringLiteral("close"); }
+    // Steps that send `text` in pieces of `pieceSize` bytes with a pause between them.
+    static QStringList inPieces(const QByteArray &text, int pieceSize, int pauseMs);
 
     // A step that sends `bytes` in one write, however large; the text goes through a file.
     QString sendLarge(const QByteArray &bytes);
