@@ -2,7 +2,10 @@
 
 #include "agentreplies.h"
 
+#include <QVector>
+
 #include <algorithm>
+#include <limits>
 
 namespace CFAdaptor {
 
@@ -59,6 +62,8 @@ CFOperation AgentService::answerUnmanagedNew(const CFOperation &request)
     int highest = 0;
     for (const CFUnmanagedDevice &device : m_data.unmanagedDevices)
         highest = std::max(highest, device.id);
+    if (highest > std::numeric_limits<int>::max() - request.cfUnmanagedDevices.size())
+        return failure(request, QStringLiteral("No device ids are left"));
     CFOperation reply = replyTo(request);
     for (CFUnmanagedDevice device : request.cfUnmanagedDevices) {
         device.id = ++highest;
@@ -72,14 +77,19 @@ CFOperation AgentService::answerUnmanagedSet(const CFOperation &request)
 {
     if (request.cfUnmanagedDevices.isEmpty())
         return failure(request, QStringLiteral("The request holds no device"));
-    CFOperation reply = replyTo(request);
+    // Every id is checked before anything is stored: a refused request changes nothing.
+    QVector<int> positions;
     for (const CFUnmanagedDevice &device : request.cfUnmanagedDevices) {
-        const auto stored = std::find_if(m_data.unmanagedDevices.begin(), m_data.unmanagedDevices.end(),
+        const auto stored = std::find_if(m_data.unmanagedDevices.cbegin(), m_data.unmanagedDevices.cend(),
                                          [&](const CFUnmanagedDevice &candidate) { return candidate.id == device.id; });
-        if (stored == m_data.unmanagedDevices.end())
+        if (stored == m_data.unmanagedDevices.cend())
             return failure(request, QStringLiteral("No unmanaged device has the id %1").arg(device.id));
-        *stored = device;
-        reply.cfUnmanagedDevices.append(device);
+        positions.append(int(stored - m_data.unmanagedDevices.cbegin()));
+    }
+    CFOperation reply = replyTo(request);
+    for (int i = 0; i < positions.size(); ++i) {
+        m_data.unmanagedDevices[positions.at(i)] = request.cfUnmanagedDevices.at(i);
+        reply.cfUnmanagedDevices.append(request.cfUnmanagedDevices.at(i));
     }
     return reply;
 }

@@ -132,6 +132,8 @@ private slots:
     void storesDocumentationChanges();
     void movesTags();
     void storesUnmanagedDevices();
+    void refusedUnmanagedSetChangesNothing();
+    void unmanagedNewWithoutFreeIds();
     void storesUser();
     void badRequests();
     void hugeRequestClosesConnection();
@@ -395,6 +397,35 @@ void TestSampleAgent::storesUnmanagedDevices()
             "unmanaged-get", "cfUnmanagedDevices", QJsonArray{QJsonObject{{"role", "phone"}, {"relation", "room 4"}}}));
     QCOMPARE(names(found.value("cfUnmanagedDevices")), QStringList{"Meeting Phone"});
     QCOMPARE(at(found, "cfUnmanagedDevices/0/assetStatus"), QJsonValue("In use"));
+}
+
+void TestSampleAgent::refusedUnmanagedSetChangesNothing()
+{
+    QVERIFY(m_agent->start());
+    Connection connection(m_agent->socketPath());
+    const QJsonObject before = connection.ask(request("unmanaged-get"));
+    const QJsonArray devices{QJsonObject{{"id", 3}, {"name", "Renamed"}}, QJsonObject{{"id", 77}, {"name", "x"}}};
+    const QJsonObject refused = connection.ask(request("unmanaged-set", "cfUnmanagedDevices", devices));
+    QCOMPARE(refused.value("res").toInt(-1), 1);
+    QCOMPARE(refused.value("errorText"), QJsonValue("No unmanaged device has the id 77"));
+    QCOMPARE(connection.ask(request("unmanaged-get")).value("cfUnmanagedDevices"), before.value("cfUnmanagedDevices"));
+}
+
+void TestSampleAgent::unmanagedNewWithoutFreeIds()
+{
+    const QString path = m_agent->folder() + "/full.json";
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{\"unmanagedDevices\":[{\"id\":2147483647,\"name\":\"Last\"}]}");
+    file.close();
+    QVERIFY(m_agent->start({"--data", path}));
+    Connection connection(m_agent->socketPath());
+    const QJsonObject refused
+            = connection.ask(request("unmanaged-new", "cfUnmanagedDevices", QJsonArray{QJsonObject{{"name", "One more"}}}));
+    QCOMPARE(refused.value("res").toInt(-1), 1);
+    QCOMPARE(refused.value("errorText"), QJsonValue("No device ids are left"));
+    QCOMPARE(names(connection.ask(request("unmanaged-get")).value("cfUnmanagedDevices")), QStringList{"Last"});
+    QVERIFY2(m_agent->stop(), m_agent->standardError().constData());
 }
 
 void TestSampleAgent::storesUser()
