@@ -21,15 +21,6 @@ int findTemplate(const QList<SampleTemplate> &templates, const CDTemplate &refer
     return -1;
 }
 
-CFAttribute *findField(SampleDocument &document, const QString &name)
-{
-    for (CFAttribute &field : document.fields) {
-        if (sameName(field.attributeName, name))
-            return &field;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 CFOperation AgentService::answerTemplates(const CFOperation &request) const
@@ -113,7 +104,7 @@ CFOperation AgentService::answerDocumentationField(const CFOperation &request)
     SampleDocument *document = findDocument(asked.instance, error);
     if (!document)
         return failure(request, error);
-    CFAttribute *stored = findField(*document, asked.attribute.attributeName);
+    CFAttribute *stored = findField(document->fields, asked.attribute.attributeName);
     if (!stored) {
         return failure(request, QStringLiteral("The document '%1' has no field '%2'")
                                         .arg(document->instance.name, asked.attribute.attributeName));

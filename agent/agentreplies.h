@@ -29,6 +29,15 @@ inline bool sameName(const QString &a, const QString &b)
     return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+inline CFAttribute *findField(QList<CFAttribute> &fields, const QString &name)
+{
+    for (CFAttribute &field : fields) {
+        if (sameName(field.attributeName, name))
+            return &field;
+    }
+    return nullptr;
+}
+
 // Whether the reply shows the whole definition of the field.
 inline bool isInternal(CFOperation::OperationType cmd)
 {

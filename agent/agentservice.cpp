@@ -6,25 +6,6 @@
 
 namespace CFAdaptor {
 
-namespace {
-
-template<typename Record, typename Name>
-Record *findByName(QList<Record> &records, const QString &name, Name nameOf)
-{
-    for (Record &record : records) {
-        if (sameName(nameOf(record), name))
-            return &record;
-    }
-    return nullptr;
-}
-
-QString fieldName(const CFAttribute &field)
-{
-    return field.attributeName;
-}
-
-} // namespace
-
 AgentService::AgentService(SampleData data, QString token)
     : m_data(std::move(data))
     , m_token(std::move(token))
@@ -114,7 +95,7 @@ CFOperation AgentService::answerDeviceField(const CFOperation &request)
     if (request.fields.isEmpty())
         return failure(request, QStringLiteral("The request names no field"));
     const CFAttribute &asked = request.fields.first();
-    CFAttribute *stored = findByName(m_data.fields, asked.attributeName, fieldName);
+    CFAttribute *stored = findField(m_data.fields, asked.attributeName);
     if (!stored)
         return failure(request, QStringLiteral("Unknown custom field '%1'").arg(asked.attributeName));
     if (isSecret(*stored, request))
