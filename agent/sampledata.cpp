@@ -31,9 +31,8 @@ SampleTemplate templateFrom(const QJsonObject &object)
     for (const QJsonValue &element : object.value(QLatin1String("documents")).toArray()) {
         const QJsonObject document = element.toObject();
         SampleDocument sampleDocument;
-        sampleDocument.instance.id = document.value(QLatin1String("id")).toString();
-        sampleDocument.instance.name = document.value(QLatin1String("name")).toString();
-        sampleDocument.instance.created = document.value(QLatin1String("created")).toBool();
+        sampleDocument.instance = CDInstance::fromJson(document);
+        // A document belongs to the template it is listed under.
         sampleDocument.instance.documentTemplate = sampleTemplate.info;
         sampleDocument.fields = fieldsFrom(document.value(QLatin1String("fields")));
         sampleTemplate.documents.append(sampleDocument);
