@@ -49,6 +49,7 @@ void AgentServer::readRequests(QLocalSocket *connection)
         answer(connection, document);
     if (splitter->isBroken()) {
         // No request can be found in the rest of the stream: say so once and hang up.
+        // A new message holds the token of the agent's own environment, which never goes out.
         CFOperation undefined;
         undefined.secureChainToken.clear();
         send(connection, undefined);
