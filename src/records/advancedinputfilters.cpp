@@ -146,17 +146,11 @@ QList<QDate> listedDates(const QJsonArray &selected)
     return dates;
 }
 
-// Written with ASCII digits whatever the user's locale; an invalid date shows as empty text.
-QString dateText(const QDate &date)
-{
-    return date.toString(Qt::ISODate);
-}
-
 QString joinedDates(const QList<QDate> &dates)
 {
     QStringList texts;
     for (const QDate &date : dates)
-        texts.append(dateText(date));
+        texts.append(isoDateText(date));
     return texts.join(QLatin1String(", "));
 }
 
@@ -174,7 +168,7 @@ bool checkDateRange(const QJsonArray &selected, const QDate &date, QString &erro
         return true;
     errorText = QStringLiteral("Value should be unsigned integer (seconds since start of UNIX epoch) or ISO equivalent "
                                "between %1 and %2")
-                    .arg(dateText(lowest), dateText(highest));
+                    .arg(isoDateText(lowest), isoDateText(highest));
     return false;
 }
 
@@ -207,7 +201,7 @@ bool checkAgainstToday(const QDate &date, Side side, QString &errorText)
                          "less than %1")
         : QStringLiteral("Value should be unsigned integer (seconds since start of UNIX epoch) or ISO equivalent "
                          "bigger than %1");
-    errorText = message.arg(dateText(today));
+    errorText = message.arg(isoDateText(today));
     return false;
 }
 
