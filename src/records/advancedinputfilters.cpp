@@ -228,11 +228,12 @@ bool checkDateFilter(const QJsonObject &filter, qint64 msecsSinceEpoch, bool isD
 bool CFAttribute::checkValueForMatchAdvancedFilters(QVariant typedValue, QString &errorText, bool isIPv4,
                                                     bool isIPv6) const
 {
-    const QString key = settingsKeyOf(type());
+    const Type fieldType = type();
+    const QString key = settingsKeyOf(fieldType);
     if (key.isEmpty() || !advancedSettings.contains(key))
         return true;
     const QJsonValue setting = advancedSettings.value(key);
-    switch (type()) {
+    switch (fieldType) {
     case NUMERIC:
         return checkIntegerRange(jsonToObject(setting), typedValue.toLongLong(), errorText);
     case DECIMAL:
@@ -243,7 +244,7 @@ bool CFAttribute::checkValueForMatchAdvancedFilters(QVariant typedValue, QString
         return checkAddressFamily(jsonToText(setting), isIPv4, isIPv6, errorText);
     case DATE:
     case DATE_TIME:
-        return checkDateFilter(jsonToObject(setting), typedValue.toLongLong(), type() == DATE, errorText);
+        return checkDateFilter(jsonToObject(setting), typedValue.toLongLong(), fieldType == DATE, errorText);
     default:
         return true;
     }
