@@ -146,17 +146,11 @@ QList<QDate> listedDates(const QJsonArray &selected)
     return dates;
 }
 
-// Written with ASCII digits whatever the user's locale; an invalid date shows as empty text.
-QString dateText(const QDate &date)
-{
-    return date.toString(Qt::ISODate);
-}
-
 QString joinedDates(const QList<QDate> &dates)
 {
     QStringList texts;
     for (const QDate &date : dates)
-        texts.append(dateText(date));
+        texts.append(isoDateText(date));
     return texts.join(QLatin1String(", "));
 }
 
@@ -174,7 +168,7 @@ bool checkDateRange(const QJsonArray &selected, const QDate &date, QString &erro
         return true;
     errorText = QStringLiteral("Value should be unsigned integer (seconds since start of UNIX epoch) or ISO equivalent "
                                "between %1 and %2")
-                    .arg(dateText(lowest), dateText(highest));
+                    .arg(isoDateText(lowest), isoDateText(highest));
     return false;
 }
 
@@ -207,7 +201,7 @@ bool checkAgainstToday(const QDate &date, Side side, QString &errorText)
                          "less than %1")
         : QStringLiteral("Value should be unsigned integer (seconds since start of UNIX epoch) or ISO equivalent "
                          "bigger than %1");
-    errorText = message.arg(dateText(today));
+    errorText = message.arg(isoDateText(today));
     return false;
 }
 
@@ -234,11 +228,12 @@ bool checkDateFilter(const QJsonObject &filter, qint64 msecsSinceEpoch, bool isD
 bool CFAttribute::checkValueForMatchAdvancedFilters(QVariant typedValue, QString &errorText, bool isIPv4,
                                                     bool isIPv6) const
 {
-    const QString key = settingsKeyOf(type());
+    const Type fieldType = type();
+    const QString key = settingsKeyOf(fieldType);
     if (key.isEmpty() || !advancedSettings.contains(key))
         return true;
     const QJsonValue setting = advancedSettings.value(key);
-    switch (type()) {
+    switch (fieldType) {
     case NUMERIC:
         return checkIntegerRange(jsonToObject(setting), typedValue.toLongLong(), errorText);
     case DECIMAL:
@@ -249,7 +244,7 @@ bool CFAttribute::checkValueForMatchAdvancedFilters(QVariant typedValue, QString
         return checkAddressFamily(jsonToText(setting), isIPv4, isIPv6, errorText);
     case DATE:
     case DATE_TIME:
-        return checkDateFilter(jsonToObject(setting), typedValue.toLongLong(), type() == DATE, errorText);
+        return checkDateFilter(jsonToObject(setting), typedValue.toLongLong(), fieldType == DATE, errorText);
     default:
         return true;
     }

@@ -327,21 +327,6 @@ bool readIdentifier(const QString &text, const QJsonObject &settings, QVariant &
     return true;
 }
 
-bool usesAdvancedFilters(CFAttribute::Type type)
-{
-    switch (type) {
-    case CFAttribute::NUMERIC:
-    case CFAttribute::DECIMAL:
-    case CFAttribute::TEXT_ENCRYPTED:
-    case CFAttribute::IP_ADDRESS:
-    case CFAttribute::DATE:
-    case CFAttribute::DATE_TIME:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The value in the form the field's type checks produce: what the advanced filters judge and what is stored.
 bool readTypedValue(const CFAttribute &field, const QString &text, QVariant &typedValue, bool &isIPv4,
                     bool &isIPv6, QString &errorText)
@@ -409,7 +394,7 @@ bool CFAttribute::setValue(QString attributeValue, QString &errorText)
     bool isIPv6 = false;
     if (!readTypedValue(*this, attributeValue, typedValue, isIPv4, isIPv6, errorText))
         return false;
-    if (usesAdvancedFilters(type()) && !checkValueForMatchAdvancedFilters(typedValue, errorText, isIPv4, isIPv6))
+    if (!checkValueForMatchAdvancedFilters(typedValue, errorText, isIPv4, isIPv6))
         return false;
     valueRaw = QJsonValue::fromVariant(typedValue);
     return true;

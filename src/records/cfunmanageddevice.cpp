@@ -17,13 +17,6 @@ namespace {
 
 constexpr double maximumPurchaseAmount = 1e15;
 
-// QDate::toString writes the digits of the user's locale (Arabic-Indic under ar_EG); the agent
-// and the display form need ASCII digits.
-QString asciiText(const QDate &date)
-{
-    return QLocale::c().toString(date, isoDateFormat());
-}
-
 // A key holding null counts as absent.
 bool isPresent(const QJsonValue &value)
 {
@@ -80,7 +73,7 @@ QString textOrEmpty(const std::optional<QString> &text)
 
 QString dateText(const std::optional<QDate> &date)
 {
-    return date ? asciiText(*date) : QString();
+    return date ? isoDateText(*date) : QString();
 }
 
 QString displayText(const CFAttribute &field)
@@ -88,7 +81,7 @@ QString displayText(const CFAttribute &field)
     const QVariant value = field.value();
     switch (field.type()) {
     case CFAttribute::DATE:
-        return asciiText(value.toDate());
+        return isoDateText(value.toDate());
     case CFAttribute::DATE_TIME:
         return QLocale::c().toString(value.toDateTime(), QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
     default:
