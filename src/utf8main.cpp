@@ -91,7 +91,7 @@ int printCommandResult(const CommandResult &result, bool directOut)
 {
     const bool success = result.code == 0;
     ConsoleTextStream stream(success ? stdout : stderr, directOut);
-    if (result.code == 0 || result.code == 1) {
+    if (success || result.code == 1) {
         writeInSlices(stream, result.output);
         stream << '\n';
     } else if (result.code == -1)

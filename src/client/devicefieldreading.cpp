@@ -6,28 +6,13 @@
 
 namespace CFAdaptor {
 
-namespace {
-
-// A request about one field, named by `attributeName`.
-CFOperation fieldRequest(CFOperation::OperationType cmd, const QString &attributeName)
-{
-    CFAttribute field;
-    field.attributeName = attributeName.trimmed();
-    CFOperation request;
-    request.cmd = cmd;
-    request.fields.append(field);
-    return request;
-}
-
-} // namespace
-
 CommandResult ipcGetCF(const QString &attributeName, OutFormat format)
 {
     QLocalSocket socket;
     const CommandResult connected = connectToAgent(socket);
     if (connected.code != 0)
         return connected;
-    const QJsonObject replyObject = exchangeJson(socket, fieldRequest(CFOperation::Get, attributeName));
+    const QJsonObject replyObject = exchangeJson(socket, fieldRequest(CFOperation::Get, namedField(attributeName.trimmed())));
     const CFOperation reply = CFOperation::fromJson(replyObject);
     if (reply.res != 0) {
         if (replyObject.isEmpty() && socket.error() == QLocalSocket::SocketTimeoutError)
@@ -43,7 +28,7 @@ CommandResult ipcGetCF(const QString &attributeName, OutFormat format)
 
 CommandResult ipcOptionsCF(const QString &attributeName, OutFormat format)
 {
-    return requestAndRender(fieldRequest(CFOperation::Options, attributeName), format);
+    return requestAndRender(fieldRequest(CFOperation::Options, namedField(attributeName.trimmed())), format);
 }
 
 CommandResult ipcGetAll(OutFormat format, QString filter)
@@ -55,7 +40,7 @@ CommandResult ipcGetAll(OutFormat format, QString filter)
 
 CommandResult ipcInfo(const QString &attributeName, OutFormat format)
 {
-    return requestAndRender(fieldRequest(CFOperation::Info, attributeName), format);
+    return requestAndRender(fieldRequest(CFOperation::Info, namedField(attributeName.trimmed())), format);
 }
 
 } // namespace CFAdaptor

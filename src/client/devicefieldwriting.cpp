@@ -19,21 +19,6 @@ CommandResult refuse(const QString &message)
     return CommandResult{1, message};
 }
 
-CFAttribute namedField(const QString &attributeName)
-{
-    CFAttribute field;
-    field.attributeName = attributeName;
-    return field;
-}
-
-CFOperation fieldRequest(CFOperation::OperationType cmd, const CFAttribute &field)
-{
-    CFOperation request;
-    request.cmd = cmd;
-    request.fields.append(field);
-    return request;
-}
-
 // The refusals of a getinternal lookup reply, in the order in which they apply.
 CommandResult judgeLookup(const CFOperation &reply)
 {

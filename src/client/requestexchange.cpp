@@ -7,6 +7,21 @@
 
 namespace CFAdaptor {
 
+CFAttribute namedField(const QString &attributeName)
+{
+    CFAttribute field;
+    field.attributeName = attributeName;
+    return field;
+}
+
+CFOperation fieldRequest(CFOperation::OperationType cmd, const CFAttribute &field)
+{
+    CFOperation request;
+    request.cmd = cmd;
+    request.fields.append(field);
+    return request;
+}
+
 CommandResult connectToAgent(QLocalSocket &socket)
 {
     QString failure;
@@ -31,7 +46,7 @@ CommandResult renderResult(const CFOperation &reply, OutFormat format, const QSt
 {
     const int code = reply.res != 0 ? 1 : 0;
     if (format == JsonOutput)
-        return CommandResult{code, QString::fromUtf8(QJsonDocument(reply.toJson(false)).toJson(QJsonDocument::Compact))};
+        return CommandResult{code, compactJsonText(reply.toJson(false))};
     return CommandResult{code, reply.toString(filter)};
 }
 

@@ -14,6 +14,12 @@ class QLocalSocket;
 // connection, checks of the flow's own, and the result rendering.
 namespace CFAdaptor {
 
+// A field known by its name only.
+CFAttribute namedField(const QString &attributeName);
+
+// A request about the one field `field`.
+CFOperation fieldRequest(CFOperation::OperationType cmd, const CFAttribute &field);
+
 // The connect step: code 0 with an empty output when `socket` is open to the agent; else
 // code 1 and "Unable to establish IPC to the agent: %1", and nothing may be sent.
 CommandResult connectToAgent(QLocalSocket &socket);
