@@ -6,14 +6,31 @@
 
 namespace CFAdaptor {
 
-CommandResult sendChange(QLocalSocket &socket, const CFOperation &request, OutFormat format, ReplyValues values)
+namespace {
+
+void blankValues(CFOperation &reply, BlankedList blanked)
+{
+    switch (blanked) {
+    case BlankedList::None:
+        return;
+    case BlankedList::Fields:
+        for (CFAttribute &field : reply.fields)
+            field.clearValue();
+        return;
+    case BlankedList::DocumentationFields:
+        for (CDCFAttribute &field : reply.cdFields)
+            field.attribute.clearValue();
+        return;
+    }
+}
+
+} // namespace
+
+CommandResult sendChange(QLocalSocket &socket, const CFOperation &request, OutFormat format, BlankedList blanked)
 {
     const QJsonObject replyObject = exchangeJson(socket, request);
     CFOperation reply = CFOperation::fromJson(replyObject);
-    if (values == ReplyValues::Blanked) {
-        for (CFAttribute &field : reply.fields)
-            field.clearValue();
-    }
+    blankValues(reply, blanked);
     CommandResult result = renderResult(reply, format);
     if (replyObject.value(QLatin1String("res")) != QJsonValue(0))
         result.code = 1;

@@ -9,13 +9,13 @@ class QLocalSocket;
 
 namespace CFAdaptor {
 
-// How the values of a change reply show: as the agent returned them, or blanked, so that a
-// successful set or clear prints nothing.
-enum class ReplyValues { AsReturned, Blanked };
+// Which list of a change reply has its values set to null before rendering, so that a
+// successful change prints nothing of what was stored.
+enum class BlankedList { None, Fields, DocumentationFields };
 
 // Sends the change `request` on the open `socket` and renders the reply. Only a reply whose
 // "res" is the number 0 confirms the change: one without it, or with a text there, fails even
 // though it reads as res 0.
-CommandResult sendChange(QLocalSocket &socket, const CFOperation &request, OutFormat format, ReplyValues values);
+CommandResult sendChange(QLocalSocket &socket, const CFOperation &request, OutFormat format, BlankedList blanked);
 
 } // namespace CFAdaptor

@@ -12,6 +12,18 @@ struct CommandResult
     QString output;  // printed for codes 0 and 1
 };
 
+// A step that lets its flow go on.
+inline CommandResult carryOn()
+{
+    return CommandResult{0, QString()};
+}
+
+// A step that ends its flow with `message`.
+inline CommandResult refuse(const QString &message)
+{
+    return CommandResult{1, message};
+}
+
 }
 
 #endif

@@ -2,28 +2,24 @@
 
 #include "requestexchange.h"
 
-#include <QLocalSocket>
-
 namespace CFAdaptor {
 
 CommandResult ipcGetCF(const QString &attributeName, OutFormat format)
 {
-    QLocalSocket socket;
-    const CommandResult connected = connectToAgent(socket);
-    if (connected.code != 0)
-        return connected;
-    const QJsonObject replyObject = exchangeJson(socket, fieldRequest(CFOperation::Get, namedField(attributeName.trimmed())));
-    const CFOperation reply = CFOperation::fromJson(replyObject);
-    if (reply.res != 0) {
-        if (replyObject.isEmpty() && socket.error() == QLocalSocket::SocketTimeoutError)
-            return CommandResult{1, QStringLiteral("Request timed out, please retry request.")};
-        return CommandResult{1, reply.errorText};
-    }
-    if (reply.fields.isEmpty())
-        return CommandResult{1, QStringLiteral("Undefined field")};
-    if (reply.fields.first().scriptPermission == QLatin1String("WRITE_ONLY"))
-        return CommandResult{1, QStringLiteral("Unable to read write-only attribute")};
-    return renderResult(reply, format);
+    return withAgent([&](QLocalSocket &socket) {
+        const QJsonObject replyObject = exchangeJson(socket, fieldRequest(CFOperation::Get, namedField(attributeName.trimmed())));
+        const CFOperation reply = CFOperation::fromJson(replyObject);
+        if (reply.res != 0) {
+            if (replyObject.isEmpty() && socket.error() == QLocalSocket::SocketTimeoutError)
+                return refuse(QStringLiteral("Request timed out, please retry request."));
+            return refuse(reply.errorText);
+        }
+        if (reply.fields.isEmpty())
+            return refuse(QStringLiteral("Undefined field"));
+        if (reply.fields.first().scriptPermission == QLatin1String("WRITE_ONLY"))
+            return refuse(QStringLiteral("Unable to read write-only attribute"));
+        return renderResult(reply, format);
+    });
 }
 
 CommandResult ipcOptionsCF(const QString &attributeName, OutFormat format)

@@ -3,21 +3,9 @@
 #include "changeresult.h"
 #include "requestexchange.h"
 
-#include <QLocalSocket>
-
 namespace CFAdaptor {
 
 namespace {
-
-CommandResult carryOn()
-{
-    return CommandResult{0, QString()};
-}
-
-CommandResult refuse(const QString &message)
-{
-    return CommandResult{1, message};
-}
 
 // The refusals of a getinternal lookup reply, in the order in which they apply.
 CommandResult judgeLookup(const CFOperation &reply)
@@ -80,37 +68,31 @@ CommandResult ipcCheckCF(QLocalSocket &socket, CFAttribute &targetAttribute, QSt
 
 CommandResult ipcSetCF(const QString &attributeName, const QString &attributeValue, OutFormat format)
 {
-    QLocalSocket socket;
-    const CommandResult connected = connectToAgent(socket);
-    if (connected.code != 0)
-        return connected;
-    CFAttribute target = namedField(attributeName.trimmed());
-    const CommandResult checked = ipcCheckCF(socket, target, attributeValue);
-    if (checked.code != 0)
-        return checked;
-
-    // The JSON form shows what the agent stored; the text form blanks it.
-    const ReplyValues values = format == JsonOutput ? ReplyValues::AsReturned : ReplyValues::Blanked;
-    return sendChange(socket, fieldRequest(CFOperation::Set, target), format, values);
+    return withAgent([&](QLocalSocket &socket) {
+        CFAttribute target = namedField(attributeName.trimmed());
+        const CommandResult checked = ipcCheckCF(socket, target, attributeValue);
+        if (checked.code != 0)
+            return checked;
+        // The JSON form shows what the agent stored; the text form blanks it.
+        const BlankedList blanked = format == JsonOutput ? BlankedList::None : BlankedList::Fields;
+        return sendChange(socket, fieldRequest(CFOperation::Set, target), format, blanked);
+    });
 }
 
 CommandResult ipcClearCF(const QString &attributeName, OutFormat format)
 {
-    QLocalSocket socket;
-    const CommandResult connected = connectToAgent(socket);
-    if (connected.code != 0)
-        return connected;
-    // The lookup reply becomes the change request: it goes back with its own token and lists.
-    CFOperation message = exchange(socket, fieldRequest(CFOperation::GetInternal, namedField(attributeName.trimmed())));
-    const CommandResult refusal = judgeLookup(message);
-    if (refusal.code != 0)
-        return refusal;
-    CFAttribute cleared = message.fields.first();
-    cleared.clearValue();
-    message.cmd = CFOperation::Clear;
-    message.fields = QList<CFAttribute>{cleared};
-
-    return sendChange(socket, message, format, ReplyValues::Blanked);
+    return withAgent([&](QLocalSocket &socket) {
+        // The lookup reply becomes the change request: it goes back with its own token and lists.
+        CFOperation message = exchange(socket, fieldRequest(CFOperation::GetInternal, namedField(attributeName.trimmed())));
+        const CommandResult refusal = judgeLookup(message);
+        if (refusal.code != 0)
+            return refusal;
+        CFAttribute cleared = message.fields.first();
+        cleared.clearValue();
+        message.cmd = CFOperation::Clear;
+        message.fields = QList<CFAttribute>{cleared};
+        return sendChange(socket, message, format, BlankedList::Fields);
+    });
 }
 
 } // namespace CFAdaptor

@@ -3,7 +3,6 @@
 #include "agentchannel.h"
 
 #include <QJsonDocument>
-#include <QLocalSocket>
 
 namespace CFAdaptor {
 
@@ -26,8 +25,8 @@ CommandResult connectToAgent(QLocalSocket &socket)
 {
     QString failure;
     if (createIPCChannel(socket, failure))
-        return CommandResult{0, QString()};
-    return CommandResult{1, QStringLiteral("Unable to establish IPC to the agent: %1").arg(failure)};
+        return carryOn();
+    return refuse(QStringLiteral("Unable to establish IPC to the agent: %1").arg(failure));
 }
 
 QJsonObject exchangeJson(QLocalSocket &socket, const CFOperation &request)
@@ -52,11 +51,7 @@ CommandResult renderResult(const CFOperation &reply, OutFormat format, const QSt
 
 CommandResult requestAndRender(const CFOperation &request, OutFormat format, const QString &filter)
 {
-    QLocalSocket socket;
-    const CommandResult connected = connectToAgent(socket);
-    if (connected.code != 0)
-        return connected;
-    return renderResult(exchange(socket, request), format, filter);
+    return withAgent([&](QLocalSocket &socket) { return renderResult(exchange(socket, request), format, filter); });
 }
 
 } // namespace CFAdaptor

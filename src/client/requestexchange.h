@@ -6,9 +6,8 @@
 #include "customfieldsadaptor.h"
 
 #include <QJsonObject>
+#include <QLocalSocket>
 #include <QString>
-
-class QLocalSocket;
 
 // The shape of every command flow: the connect step, one exchange per request on the one
 // connection, checks of the flow's own, and the result rendering.
@@ -23,6 +22,18 @@ CFOperation fieldRequest(CFOperation::OperationType cmd, const CFAttribute &fiel
 // The connect step: code 0 with an empty output when `socket` is open to the agent; else
 // code 1 and "Unable to establish IPC to the agent: %1", and nothing may be sent.
 CommandResult connectToAgent(QLocalSocket &socket);
+
+// The connect step, then `flow(socket)` on the open connection; a failed connect step ends
+// the command before anything is built or sent.
+template <typename Flow>
+CommandResult withAgent(Flow &&flow)
+{
+    QLocalSocket socket;
+    const CommandResult connected = connectToAgent(socket);
+    if (connected.code != 0)
+        return connected;
+    return flow(socket);
+}
 
 // The exchange: writes `request` and waits for one reply. The reply's JSON object as it was
 // read: empty when no complete object arrived.

@@ -5,25 +5,21 @@
 
 #include "customfieldsadaptor.h"
 
-#include <QLocalSocket>
-
 namespace CFAdaptor {
 
 CommandResult ipcUserSet(const QString &userEmail, OutFormat format)
 {
     if (userEmail.isEmpty())
-        return CommandResult{1, QStringLiteral("User email is mandatory parameter")};
+        return refuse(QStringLiteral("User email is mandatory parameter"));
     if (!isEmailAddress(userEmail))
-        return CommandResult{1, emailAddressMessage()};
+        return refuse(emailAddressMessage());
 
-    QLocalSocket socket;
-    const CommandResult connected = connectToAgent(socket);
-    if (connected.code != 0)
-        return connected;
-    CFOperation request;
-    request.cmd = CFOperation::UserSet;
-    request.cmdParams.append(userEmail);
-    return sendChange(socket, request, format, ReplyValues::AsReturned);
+    return withAgent([&](QLocalSocket &socket) {
+        CFOperation request;
+        request.cmd = CFOperation::UserSet;
+        request.cmdParams.append(userEmail);
+        return sendChange(socket, request, format, BlankedList::None);
+    });
 }
 
 } // namespace CFAdaptor

@@ -1,5 +1,6 @@
 #include "agentchannel.h"
 #include "scriptedpeer.h"
+#include "testenvironment.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -15,7 +16,6 @@ Q_DECLARE_METATYPE(QLocalSocket::LocalSocketError)
 namespace {
 
 const QByteArray request("{\"cmd\":\"get\",\"res\":0}");
-const char fallbackName[] = "/tmp/cfipc_nonroot0";
 // No case but waiting out the 30 s reply deadline comes near this, even on a loaded machine.
 const int wellWithinDeadlineMs = 10000;
 
@@ -23,37 +23,6 @@ QByteArray largeReply(int valueSize)
 {
     return "{\"cmd\":\"get\",\"fields\":[{\"value\":\"" + QByteArray(valueSize, 'v') + "\"}],\"res\":0}";
 }
-
-bool fallbackNameIsFree()
-{
-    return !QFileInfo::exists(QString::fromLatin1(fallbackName));
-}
-
-// Sets an environment variable for one test and restores it afterwards.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char *name, const QByteArray *value)
-        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
-    {
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_wasSet)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_wasSet;
-    QByteArray m_old;
-};
 
 } // namespace
 
@@ -90,7 +59,9 @@ void TestAgentChannel::serverName()
     QFETCH(QByteArray, value);
     QFETCH(QString, name);
 
-    const ScopedEnvironment environment("CF_IPC_TEST_SOCKET", set ? &value : nullptr);
+    const ScopedEnvironment environment("CF_IPC_TEST_SOCKET");
+    if (set)
+        qputenv("CF_IPC_TEST_SOCKET", value);
     QCOMPARE(ipcServerName(), name);
 }
 
@@ -142,7 +113,7 @@ void TestAgentChannel::readsReply()
     ScriptedPeer peer;
     QVERIFY(peer.start(steps));
     const QByteArray socketName = peer.socketPath().toUtf8();
-    const ScopedEnvironment environment("CF_IPC_TEST_SOCKET", &socketName);
+    const ScopedEnvironment environment("CF_IPC_TEST_SOCKET", socketName);
 
     QLocalSocket socket;
     QString failure;
@@ -168,7 +139,7 @@ void TestAgentChannel::largeReplyInManyReads()
     ScriptedPeer peer;
     QVERIFY(peer.start({ScriptedPeer::read(), peer.sendLarge(text)}));
     const QByteArray socketName = peer.socketPath().toUtf8();
-    const ScopedEnvironment environment("CF_IPC_TEST_SOCKET", &socketName);
+    const ScopedEnvironment environment("CF_IPC_TEST_SOCKET", socketName);
 
     QLocalSocket socket;
     QString failure;
@@ -184,8 +155,7 @@ void TestAgentChannel::largeReplyInManyReads()
 
 void TestAgentChannel::connectFailureReportsLastError()
 {
-    if (!fallbackNameIsFree())
-        QSKIP("/tmp/cfipc_nonroot0 is in use on this machine");
+    SKIP_UNLESS_FALLBACK_NAME_FREE();
     // The first name fails otherwise than the second: a file that is no socket.
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -194,7 +164,7 @@ void TestAgentChannel::connectFailureReportsLastError()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     const QByteArray firstName = notASocket.toUtf8();
-    const ScopedEnvironment environment("CF_IPC_TEST_SOCKET", &firstName);
+    const ScopedEnvironment environment("CF_IPC_TEST_SOCKET", firstName);
 
     QLocalSocket socket;
     QString failure = QStringLiteral("stale");
@@ -205,38 +175,36 @@ void TestAgentChannel::connectFailureReportsLastError()
 
 void TestAgentChannel::fallsBackToNonRootName()
 {
-    if (!fallbackNameIsFree())
-        QSKIP("/tmp/cfipc_nonroot0 is in use on this machine");
+    SKIP_UNLESS_FALLBACK_NAME_FREE();
     ScriptedPeer peer;
-    peer.setSocketPath(QString::fromLatin1(fallbackName));
+    peer.setSocketPath(fallbackSocketName());
     QVERIFY(peer.start({ScriptedPeer::read(), ScriptedPeer::send("{\"cmd\":\"options\"}")}));
     const QByteArray missing("/tmp/corvane-no-such-folder/agent.sock");
-    const ScopedEnvironment environment("CF_IPC_TEST_SOCKET", &missing);
+    const ScopedEnvironment environment("CF_IPC_TEST_SOCKET", missing);
 
     QLocalSocket socket;
     QString failure;
     QVERIFY(createIPCChannel(socket, failure));
-    QCOMPARE(socket.fullServerName(), QString::fromLatin1(fallbackName));
+    QCOMPARE(socket.fullServerName(), fallbackSocketName());
     socket.write(request);
     QCOMPARE(readFullSocketResponseSync(socket), (QJsonObject{{"cmd", "options"}}));
     socket.abort();
     QVERIFY(peer.finish());
     QCOMPARE(peer.received(), request);
-    QVERIFY(!QFileInfo::exists(QString::fromLatin1(fallbackName)));
+    QVERIFY(!QFileInfo::exists(fallbackSocketName()));
 }
 
 void TestAgentChannel::refusesPeerOfAnotherUser()
 {
     if (geteuid() != 0)
         QSKIP("starting a peer under another uid needs root");
-    if (!fallbackNameIsFree())
-        QSKIP("/tmp/cfipc_nonroot0 is in use on this machine");
+    SKIP_UNLESS_FALLBACK_NAME_FREE();
     ScriptedPeer peer;
     // A name with place markers in it is shown as it is.
     peer.setSocketPath(QFileInfo(peer.socketPath()).path() + QStringLiteral("/peer%2%1.sock"));
     QVERIFY(peer.startAsNobody({ScriptedPeer::read(), ScriptedPeer::send("{\"cmd\":\"get\"}")}));
     const QByteArray socketName = peer.socketPath().toUtf8();
-    const ScopedEnvironment environment("CF_IPC_TEST_SOCKET", &socketName);
+    const ScopedEnvironment environment("CF_IPC_TEST_SOCKET", socketName);
 
     QLocalSocket socket;
     QString failure;

@@ -1,8 +1,10 @@
 // The pre-write check and the computed-value lookup on a caller's connection, and the JSON
 // output form of set and clear, against scripted peers.
 
+#include "agentfixtures.h"
 #include "devicefieldwriting.h"
 #include "scriptedpeer.h"
+#include "testenvironment.h"
 #include "wiremessages.h"
 
 #include <QJsonArray>
@@ -13,66 +15,13 @@ using namespace CFAdaptor;
 
 namespace {
 
-QJsonObject definition(const QString &name, const QString &type, const QJsonValue &value = QJsonValue::Null,
-                       const QString &permission = QStringLiteral("READ_WRITE"))
-{
-    return QJsonObject{{"attributeName", name},       {"attributeType", type},
-                       {"entityType", "NODE"},         {"attributeScope", "GLOBAL"},
-                       {"scriptPermission", permission}, {"attributeDefinitionScope", QJsonArray{"NODE"}},
-                       {"attributeId", 1001},          {"valueId", 6001},
-                       {"updateTime", 1733900000},     {"valueOptions", QJsonArray()},
-                       {"advancedSettings", QJsonObject()}, {"value", value}};
-}
-
-QJsonObject withValue(QJsonObject field, const QJsonValue &value)
-{
-    field.insert("value", value);
-    return field;
-}
+const QString token = QStringLiteral("t");
 
 QByteArray reply(const QString &cmd, int res, const QJsonArray &fields = QJsonArray(),
                  const QString &errorText = QString())
 {
-    QJsonObject object{{"cmd", cmd}, {"res", res}, {"cmdParams", QJsonArray()}, {"secureChainToken", "t"}};
-    if (!fields.isEmpty())
-        object.insert("fields", fields);
-    if (!errorText.isEmpty())
-        object.insert("errorText", errorText);
-    return compactJson(object);
+    return replyBytes(cmd, res, fields, errorText, token);
 }
-
-QStringList answering(const QList<QByteArray> &answers)
-{
-    QStringList steps;
-    for (const QByteArray &answer : answers)
-        steps << ScriptedPeer::read() << ScriptedPeer::send(answer);
-    return steps;
-}
-
-// Sets an environment variable for one test and restores it afterwards.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char *name, const QByteArray &value)
-        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_wasSet)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-    ScopedEnvironment(const ScopedEnvironment &) = delete;
-    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
-
-private:
-    const char *m_name;
-    bool m_wasSet;
-    QByteArray m_old;
-};
 
 } // namespace
 
@@ -95,11 +44,11 @@ private slots:
 // the validated value, and the connection stays open for the caller's next check.
 void TestDeviceFieldWriting::checkRewritesCallersRecord()
 {
-    const QJsonObject rack = definition("rackunits", "NUMERIC", 4);
-    const QJsonObject owner = definition("assetowner", "TEXT", "Jane");
+    const QJsonObject rack = fieldDefinition("rackunits", "NUMERIC", 4);
+    const QJsonObject owner = fieldDefinition("assetowner", "TEXT", "Jane");
     ScriptedPeer peer;
     QVERIFY(peer.start(answering({reply("getinternal", 0, {rack}), reply("getinternal", 0, {owner}),
-                                  reply("get", 0, {definition("serialnumber", "TEXT", "SN-1")})})));
+                                  reply("get", 0, {fieldDefinition("serialnumber", "TEXT", "SN-1")})})));
     QLocalSocket socket;
     socket.connectToServer(peer.socketPath());
     QVERIFY(socket.waitForConnected(1000));
@@ -138,14 +87,14 @@ void TestDeviceFieldWriting::checkRefusalLeavesRecordAndConnection_data()
     QTest::newRow("lookup refused") << "x" << QList<QByteArray>{reply("getinternal", 1, {}, "No such field")}
                                     << "No such field" << false;
     QTest::newRow("read-only") << "x"
-                               << QList<QByteArray>{reply("getinternal", 0, {definition("f", "TEXT", "", "READ_ONLY")})}
+                               << QList<QByteArray>{reply("getinternal", 0, {fieldDefinition("f", "TEXT", "", "READ_ONLY")})}
                                << "Unable to update read-only attribute" << false;
     QTest::newRow("computed field write-only")
             << "__secret__"
-            << QList<QByteArray>{reply("getinternal", 0, {definition("f", "TEXT")}),
-                                 reply("get", 0, {definition("secret", "TEXT", "", "WRITE_ONLY")})}
+            << QList<QByteArray>{reply("getinternal", 0, {fieldDefinition("f", "TEXT")}),
+                                 reply("get", 0, {fieldDefinition("secret", "TEXT", "", "WRITE_ONLY")})}
             << "Unable to get write-only compute field" << false;
-    QTest::newRow("value refused") << "many" << QList<QByteArray>{reply("getinternal", 0, {definition("f", "NUMERIC")})}
+    QTest::newRow("value refused") << "many" << QList<QByteArray>{reply("getinternal", 0, {fieldDefinition("f", "NUMERIC")})}
                                    << "Wrong value format for field 'f': Value should be Integer between -2147483648 "
                                       "and 2147483647"
                                    << true;
@@ -218,7 +167,7 @@ void TestDeviceFieldWriting::computeFieldLeavesPlainValues()
 void TestDeviceFieldWriting::computeFieldRewritesValue()
 {
     ScriptedPeer peer;
-    QVERIFY(peer.start(answering({reply("get", 1, {}, "Unknown"), reply("get", 0, {definition("d", "DATE", 86400000)})})));
+    QVERIFY(peer.start(answering({reply("get", 1, {}, "Unknown"), reply("get", 0, {fieldDefinition("d", "DATE", 86400000)})})));
     QLocalSocket socket;
     socket.connectToServer(peer.socketPath());
     QVERIFY(socket.waitForConnected(1000));
@@ -266,7 +215,7 @@ void TestDeviceFieldWriting::jsonOutput()
     QFETCH(QJsonValue, shownValue);
 
     const QString cmd = clear ? QStringLiteral("clear") : QStringLiteral("set");
-    const QJsonObject owner = definition("assetowner", "TEXT", "Jane");
+    const QJsonObject owner = fieldDefinition("assetowner", "TEXT", "Jane");
     ScriptedPeer peer;
     QVERIFY(peer.start(answering({reply("getinternal", 0, {owner}), reply(cmd, res, {owner}, "Denied")})));
     const ScopedEnvironment socketName("CF_IPC_TEST_SOCKET", peer.socketPath().toUtf8());
@@ -275,7 +224,7 @@ void TestDeviceFieldWriting::jsonOutput()
     QVERIFY(peer.finish());
 
     QCOMPARE(result.code, res == 0 ? 0 : 1);
-    QJsonObject expected{{"cmd", cmd}, {"res", res}, {"cmdParams", QJsonArray()}, {"secureChainToken", "t"},
+    QJsonObject expected{{"cmd", cmd}, {"res", res}, {"cmdParams", QJsonArray()}, {"secureChainToken", token},
                          {"fields", QJsonArray{withValue(owner, shownValue)}}, {"errorText", "Denied"}};
     QCOMPARE(result.output.toUtf8(), compactJson(expected));
 }

@@ -5,8 +5,9 @@
 #include "requestexchange.h"
 #include "sampleagent.h"
 #include "scriptedpeer.h"
+#include "testenvironment.h"
+#include "wiremessages.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalSocket>
@@ -15,11 +16,6 @@
 using namespace CFAdaptor;
 
 namespace {
-
-QByteArray compact(const QJsonObject &object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
 
 CFOperation message(CFOperation::OperationType cmd, int res, const QString &errorText = QString())
 {
@@ -30,15 +26,6 @@ CFOperation message(CFOperation::OperationType cmd, int res, const QString &erro
     operation.secureChainToken = QStringLiteral("t");
     return operation;
 }
-
-
-// Points the tool at one socket for the length of a test.
-class SocketVariable
-{
-public:
-    explicit SocketVariable(const QString &path) { qputenv("CF_IPC_TEST_SOCKET", path.toUtf8()); }
-    ~SocketVariable() { qunsetenv("CF_IPC_TEST_SOCKET"); }
-};
 
 } // namespace
 
@@ -69,9 +56,8 @@ void TestRequestExchange::initTestCase()
 
 void TestRequestExchange::connectStepFailure()
 {
-    if (QFileInfo::exists(QStringLiteral("/tmp/cfipc_nonroot0")))
-        QSKIP("/tmp/cfipc_nonroot0 is in use on this machine");
-    const SocketVariable variable(QStringLiteral("/tmp/corvane-no-such-folder/agent.sock"));
+    SKIP_UNLESS_FALLBACK_NAME_FREE();
+    const ScopedEnvironment variable("CF_IPC_TEST_SOCKET", missingSocketPath().toUtf8());
     QLocalSocket socket;
     const CommandResult result = connectToAgent(socket);
     QCOMPARE(result.code, 1);
@@ -84,12 +70,12 @@ void TestRequestExchange::connectStepFailure()
 // A second request leaves only after the first reply is complete, on the same connection.
 void TestRequestExchange::twoExchangesOnOneConnection()
 {
-    const QByteArray firstReply = compact({{"cmd", "getinternal"}, {"res", 0}, {"secureChainToken", "from-agent"}});
-    const QByteArray secondReply = compact({{"cmd", "set"}, {"res", 0}});
+    const QByteArray firstReply = compactJson({{"cmd", "getinternal"}, {"res", 0}, {"secureChainToken", "from-agent"}});
+    const QByteArray secondReply = compactJson({{"cmd", "set"}, {"res", 0}});
     ScriptedPeer peer;
     QVERIFY(peer.start({ScriptedPeer::read(), ScriptedPeer::send(firstReply.left(10)), ScriptedPeer::pause(200),
                         ScriptedPeer::send(firstReply.mid(10)), ScriptedPeer::read(), ScriptedPeer::send(secondReply)}));
-    const SocketVariable variable(peer.socketPath());
+    const ScopedEnvironment variable("CF_IPC_TEST_SOCKET", peer.socketPath().toUtf8());
 
     QLocalSocket socket;
     QCOMPARE(connectToAgent(socket).code, 0);
@@ -103,7 +89,7 @@ void TestRequestExchange::twoExchangesOnOneConnection()
     QCOMPARE(second.res, 0);
     socket.abort();
     QVERIFY(peer.finish());
-    QCOMPARE(peer.received(), compact(lookup.toJson(false)) + compact(reply.toJson(false)));
+    QCOMPARE(peer.received(), compactJson(lookup.toJson(false)) + compactJson(reply.toJson(false)));
 }
 
 void TestRequestExchange::rendering_data()
@@ -129,12 +115,12 @@ void TestRequestExchange::rendering_data()
     QTest::newRow("res 2 renders like success, code 1") << failedTemplates << int(TextOutput) << QString() << 1
                                                         << "1=Alpha\n2=Beta";
     QTest::newRow("json") << templates << int(JsonOutput) << "keys" << 0
-                          << QString::fromUtf8(compact(templates.toJson(false)));
+                          << QString::fromUtf8(compactJson(templates.toJson(false)));
     QTest::newRow("json of a failure") << failedTemplates << int(JsonOutput) << QString() << 1
-                                       << QString::fromUtf8(compact(failedTemplates.toJson(false)));
+                                       << QString::fromUtf8(compactJson(failedTemplates.toJson(false)));
     // The code follows the record's res; the written form says res 1.
     QTest::newRow("json of an unknown command") << message(CFOperation::Undefined, 0) << int(JsonOutput) << QString()
-                                                << 0 << QString::fromUtf8(compact(
+                                                << 0 << QString::fromUtf8(compactJson(
                                                             {{"cmd", "undefined"}, {"cmdParams", QJsonArray()},
                                                              {"res", 1}, {"errorText", "Unable to fill operation type"},
                                                              {"secureChainToken", "t"}}));
@@ -155,12 +141,12 @@ void TestRequestExchange::rendering()
 
 void TestRequestExchange::requestAndRenderHasNoChecks()
 {
-    const QByteArray reply = compact({{"cmd", "options"}, {"res", 0},
+    const QByteArray reply = compactJson({{"cmd", "options"}, {"res", 0},
                                       {"fields", QJsonArray{QJsonObject{{"scriptPermission", "WRITE_ONLY"},
                                                                         {"valueOptions", QJsonArray{QJsonObject{{"uid", "u"}, {"name", "n"}}}}}}}});
     ScriptedPeer peer;
     QVERIFY(peer.start({ScriptedPeer::read(), ScriptedPeer::send(reply)}));
-    const SocketVariable variable(peer.socketPath());
+    const ScopedEnvironment variable("CF_IPC_TEST_SOCKET", peer.socketPath().toUtf8());
     const CommandResult result = requestAndRender(message(CFOperation::Options, 0), TextOutput);
     QVERIFY(peer.finish());
     QCOMPARE(result.code, 0);
@@ -187,7 +173,7 @@ void TestRequestExchange::getAllWithFilter()
 
     SampleAgent agent;
     QVERIFY(agent.start());
-    const SocketVariable variable(agent.socketPath());
+    const ScopedEnvironment variable("CF_IPC_TEST_SOCKET", agent.socketPath().toUtf8());
     const CommandResult result = ipcGetAll(TextOutput, filter);
     QCOMPARE(result.code, 0);
     const QStringList lines = result.output.split('\n');
@@ -202,7 +188,7 @@ void TestRequestExchange::infoShowsEveryProperty()
 {
     SampleAgent agent;
     QVERIFY(agent.start());
-    const SocketVariable variable(agent.socketPath());
+    const ScopedEnvironment variable("CF_IPC_TEST_SOCKET", agent.socketPath().toUtf8());
     const CommandResult result = ipcInfo(QStringLiteral(" Environment "), TextOutput);
     QCOMPARE(result.code, 0);
     QCOMPARE(result.output, QStringLiteral("Attribute Id: 1017\n"
@@ -229,7 +215,7 @@ void TestRequestExchange::getChecksComeFirstInJsonOutput()
 {
     SampleAgent agent;
     QVERIFY(agent.start());
-    const SocketVariable variable(agent.socketPath());
+    const ScopedEnvironment variable("CF_IPC_TEST_SOCKET", agent.socketPath().toUtf8());
     const CommandResult writeOnly = ipcGetCF(QStringLiteral("enrolmentsecret"), JsonOutput);
     QCOMPARE(writeOnly.code, 1);
     QCOMPARE(writeOnly.output, QStringLiteral("Unable to read write-only attribute"));
@@ -244,14 +230,14 @@ void TestRequestExchange::getInJsonOutput()
 {
     const QJsonObject field{{"attributeName", "a"}, {"attributeType", "TEXT"}, {"value", "v"}, {"updateTime", 5},
                             {"unknownKey", true}};
-    const QByteArray reply = compact({{"cmd", "get"}, {"res", 0}, {"fields", QJsonArray{field}}, {"extra", 1}});
+    const QByteArray reply = compactJson({{"cmd", "get"}, {"res", 0}, {"fields", QJsonArray{field}}, {"extra", 1}});
     ScriptedPeer peer;
     QVERIFY(peer.start({ScriptedPeer::read(), ScriptedPeer::send(reply)}));
-    const SocketVariable variable(peer.socketPath());
+    const ScopedEnvironment variable("CF_IPC_TEST_SOCKET", peer.socketPath().toUtf8());
     const CommandResult result = ipcGetCF(QStringLiteral("a"), JsonOutput);
     QVERIFY(peer.finish());
     QCOMPARE(result.code, 0);
-    QCOMPARE(result.output, QString::fromUtf8(compact(CFOperation::fromJson(QJsonDocument::fromJson(reply).object()).toJson(false))));
+    QCOMPARE(result.output, QString::fromUtf8(compactJson(CFOperation::fromJson(QJsonDocument::fromJson(reply).object()).toJson(false))));
     QVERIFY(!result.output.contains(QLatin1String("unknownKey")));
     QVERIFY(!result.output.contains(QLatin1String("extra")));
     QVERIFY(result.output.contains(QLatin1String("\"value\":\"v\"")));

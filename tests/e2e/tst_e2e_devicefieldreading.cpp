@@ -1,8 +1,12 @@
 // get and options run as the real corvane-cli against scripted peers and the sample agent.
 
+#include "agentfixtures.h"
 #include "clirunner.h"
+#include "outcomecheck.h"
 #include "sampleagent.h"
 #include "scriptedpeer.h"
+#include "testenvironment.h"
+#include "wiremessages.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -16,35 +20,13 @@
 using CFAdaptor::CliOutcome;
 using CFAdaptor::CliProcess;
 using CFAdaptor::cliEnvironmentFor;
+using CFAdaptor::compareOutcome;
+using CFAdaptor::ExpectedOutcome;
+using CFAdaptor::failure;
+using CFAdaptor::success;
 using CFAdaptor::runCli;
 
 namespace {
-
-const char fallbackName[] = "/tmp/cfipc_nonroot0";
-const QByteArray missingSocket("/tmp/corvane-no-such-folder/agent.sock");
-
-QByteArray compact(const QJsonObject &object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
-QJsonObject field(const QString &name, const QString &type, const QJsonValue &value,
-                  const QString &permission = QStringLiteral("READ_WRITE"))
-{
-    return QJsonObject{{"attributeName", name}, {"attributeType", type}, {"value", value},
-                       {"scriptPermission", permission}};
-}
-
-QByteArray reply(const QString &cmd, int res, const QJsonArray &fields = QJsonArray(),
-                 const QString &errorText = QString())
-{
-    QJsonObject object{{"cmd", cmd}, {"res", res}, {"secureChainToken", ""}};
-    if (!fields.isEmpty())
-        object.insert("fields", fields);
-    if (!errorText.isNull())
-        object.insert("errorText", errorText);
-    return compact(object);
-}
 
 // Steps that answer one request with `text` in pieces of `pieceSize` bytes, pausing between them.
 QStringList answerInPieces(const QByteArray &text, int pieceSize, int pauseMs)
@@ -52,38 +34,8 @@ QStringList answerInPieces(const QByteArray &text, int pieceSize, int pauseMs)
     return QStringList{ScriptedPeer::read()} + ScriptedPeer::inPieces(text, pieceSize, pauseMs);
 }
 
-bool fallbackNameIsFree()
-{
-    return !QFileInfo::exists(QString::fromLatin1(fallbackName));
-}
-
-struct Expected
-{
-    QByteArray standardOutput;
-    QByteArray standardError;
-    int exitStatus;
-};
-
-void compareOutcome(const CliOutcome &outcome, const Expected &expected)
-{
-    QCOMPARE(outcome.standardOutput, expected.standardOutput);
-    QCOMPARE(outcome.standardError, expected.standardError);
-    QCOMPARE(outcome.exitStatus, expected.exitStatus);
-}
-
-Expected success(const QByteArray &text)
-{
-    return Expected{text, QByteArray(), 0};
-}
-
-Expected failure(const QByteArray &text)
-{
-    return Expected{QByteArray(), text, 1};
-}
-
 } // namespace
 
-Q_DECLARE_METATYPE(Expected)
 
 class TestE2eDeviceFieldReading : public QObject
 {
@@ -137,7 +89,7 @@ void TestE2eDeviceFieldReading::getRequestOnTheWire()
     QFETCH(QString, attributeName);
 
     ScriptedPeer peer;
-    QVERIFY(peer.start({ScriptedPeer::read(), ScriptedPeer::send(reply(cmd, 0, {field("a", "TEXT", "ok")}))}));
+    QVERIFY(peer.start({ScriptedPeer::read(), ScriptedPeer::send(replyBytes(cmd, 0, {fieldDefinition("a", "TEXT", "ok")}))}));
     QProcessEnvironment environment = cliEnvironmentFor(peer.socketPath());
     if (tokenSet)
         environment.insert(QStringLiteral("CORVANE_SECURE_CHAIN_TOKEN"), token);
@@ -150,7 +102,7 @@ void TestE2eDeviceFieldReading::getRequestOnTheWire()
     QJsonParseError error;
     QJsonObject request = QJsonDocument::fromJson(peer.received(), &error).object();
     QCOMPARE(error.error, QJsonParseError::NoError);
-    QCOMPARE(peer.received(), compact(request));
+    QCOMPARE(peer.received(), compactJson(request));
     QJsonArray fields = request.value("fields").toArray();
     QCOMPARE(fields.size(), 1);
     QJsonObject sentField = fields.at(0).toObject();
@@ -172,58 +124,58 @@ void TestE2eDeviceFieldReading::replies_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<Expected>("expected");
+    QTest::addColumn<ExpectedOutcome>("expected");
 
     const QStringList get{"get", "assetowner"};
     const QStringList options{"options", "environment"};
     const auto read = ScriptedPeer::read();
     const auto close = ScriptedPeer::close();
     const auto answer = [&](const QByteArray &text) { return QStringList{read, ScriptedPeer::send(text)}; };
-    const QJsonArray owner{field("assetowner", "TEXT", "Jane Doe")};
+    const QJsonArray owner{fieldDefinition("assetowner", "TEXT", "Jane Doe")};
     const QJsonObject environmentField{
             {"attributeName", "environment"},
             {"attributeType", "DROPDOWN"},
             {"valueOptions", QJsonArray{QJsonObject{{"uid", "u-2"}, {"name", "Staging"}},
                                         QJsonObject{{"uid", "u-1"}, {"name", "Production"}}}}};
 
-    QTest::newRow("get: value") << get << answer(reply("get", 0, owner)) << success("Jane Doe\n");
+    QTest::newRow("get: value") << get << answer(replyBytes("get", 0, owner)) << success("Jane Doe\n");
     QTest::newRow("get: checkbox and number")
             << get
-            << answer(reply("get", 0, {field("a", "CHECKBOX", true), field("b", "NUMERIC", 41.5)}))
+            << answer(replyBytes("get", 0, {fieldDefinition("a", "CHECKBOX", true), fieldDefinition("b", "NUMERIC", 41.5)}))
             << success("1\n42\n");
     QTest::newRow("get: second field write-only is printed")
             << get
-            << answer(reply("get", 0, {field("a", "TEXT", "first"), field("b", "TEXT", "second", "WRITE_ONLY")}))
+            << answer(replyBytes("get", 0, {fieldDefinition("a", "TEXT", "first"), fieldDefinition("b", "TEXT", "second", "WRITE_ONLY")}))
             << success("first\nsecond\n");
     QTest::newRow("get: write-only") << get
-                                     << answer(reply("get", 0, {field("a", "TEXT", "secret", "WRITE_ONLY")}))
+                                     << answer(replyBytes("get", 0, {fieldDefinition("a", "TEXT", "secret", "WRITE_ONLY")}))
                                      << failure("Unable to read write-only attribute\n");
     QTest::newRow("get: write-only in lower case is printed")
-            << get << answer(reply("get", 0, {field("a", "TEXT", "shown", "write_only")})) << success("shown\n");
-    QTest::newRow("get: no fields") << get << answer(reply("get", 0)) << failure("Undefined field\n");
-    QTest::newRow("get: res 1") << get << answer(reply("get", 1, owner, "No such field")) << failure("No such field\n");
-    QTest::newRow("get: res 1 without text") << get << answer(reply("get", 1)) << failure("\n");
-    QTest::newRow("get: res 2") << get << answer(reply("get", 2, owner, "Agent busy")) << failure("Agent busy\n");
-    QTest::newRow("get: unknown command in reply") << get << answer(reply("fetch", 0, owner))
+            << get << answer(replyBytes("get", 0, {fieldDefinition("a", "TEXT", "shown", "write_only")})) << success("shown\n");
+    QTest::newRow("get: no fields") << get << answer(replyBytes("get", 0)) << failure("Undefined field\n");
+    QTest::newRow("get: res 1") << get << answer(replyBytes("get", 1, owner, "No such field")) << failure("No such field\n");
+    QTest::newRow("get: res 1 without text") << get << answer(replyBytes("get", 1)) << failure("\n");
+    QTest::newRow("get: res 2") << get << answer(replyBytes("get", 2, owner, "Agent busy")) << failure("Agent busy\n");
+    QTest::newRow("get: unknown command in reply") << get << answer(replyBytes("fetch", 0, owner))
                                                    << failure("Unable to fill operation type\n");
     QTest::newRow("get: empty object") << get << answer("{}") << failure("Unable to fill operation type\n");
-    QTest::newRow("get: array") << get << answer("[" + reply("get", 0, owner) + "]")
+    QTest::newRow("get: array") << get << answer("[" + replyBytes("get", 0, owner) + "]")
                                 << failure("Unable to fill operation type\n");
     QTest::newRow("get: closed without answer") << get << QStringList{read, close}
                                                 << failure("Unable to fill operation type\n");
     QTest::newRow("get: closed before reading") << get << QStringList{close}
                                                 << failure("Unable to fill operation type\n");
     QTest::newRow("get: part of a reply, then closed")
-            << get << QStringList{read, ScriptedPeer::send(reply("get", 0, owner).left(20)), close}
+            << get << QStringList{read, ScriptedPeer::send(replyBytes("get", 0, owner).left(20)), close}
             << failure("Unable to fill operation type\n");
-    QTest::newRow("get: trailing white space") << get << answer(reply("get", 0, owner) + " \n\t\r ")
+    QTest::newRow("get: trailing white space") << get << answer(replyBytes("get", 0, owner) + " \n\t\r ")
                                                << success("Jane Doe\n");
     QTest::newRow("get: trailing other bytes, then closed")
-            << get << QStringList{read, ScriptedPeer::send(reply("get", 0, owner) + "\n{"), ScriptedPeer::pause(200), close}
+            << get << QStringList{read, ScriptedPeer::send(replyBytes("get", 0, owner) + "\n{"), ScriptedPeer::pause(200), close}
             << failure("Unable to fill operation type\n");
-    QTest::newRow("get: pieces with pauses") << get << answerInPieces(reply("get", 0, owner), 7, 40)
+    QTest::newRow("get: pieces with pauses") << get << answerInPieces(replyBytes("get", 0, owner), 7, 40)
                                              << success("Jane Doe\n");
-    const QByteArray cafe = reply("get", 0, {field("a", "TEXT", QStringLiteral("caf\u00e9 \u20ac"))});
+    const QByteArray cafe = replyBytes("get", 0, {fieldDefinition("a", "TEXT", QStringLiteral("caf\u00e9 \u20ac"))});
     const int split = cafe.indexOf("\xC3") + 1;
     QTest::newRow("get: character split across pieces")
             << get
@@ -232,30 +184,30 @@ void TestE2eDeviceFieldReading::replies_data()
             << success("caf\xC3\xA9 \xE2\x82\xAC\n");
     const QByteArray longValue(700, 'v');
     QTest::newRow("get: 70 pieces, each a read of its own")
-            << get << answerInPieces(reply("get", 0, {field("a", "TEXT", QString::fromLatin1(longValue))}), 12, 15)
+            << get << answerInPieces(replyBytes("get", 0, {fieldDefinition("a", "TEXT", QString::fromLatin1(longValue))}), 12, 15)
             << success(longValue + "\n");
 
-    QTest::newRow("options: sorted by uid") << options << answer(reply("options", 0, {environmentField}))
+    QTest::newRow("options: sorted by uid") << options << answer(replyBytes("options", 0, {environmentField}))
                                             << success("u-1=Production\nu-2=Staging\n");
-    QTest::newRow("options: no fields") << options << answer(reply("options", 0)) << success("\n");
+    QTest::newRow("options: no fields") << options << answer(replyBytes("options", 0)) << success("\n");
     QTest::newRow("options: no check of write-only")
-            << options << answer(reply("options", 0, {field("a", "TEXT", "x", "WRITE_ONLY")})) << success("\n");
-    QTest::newRow("options: res 1") << options << answer(reply("options", 1, {environmentField}, "Unknown field"))
+            << options << answer(replyBytes("options", 0, {fieldDefinition("a", "TEXT", "x", "WRITE_ONLY")})) << success("\n");
+    QTest::newRow("options: res 1") << options << answer(replyBytes("options", 1, {environmentField}, "Unknown field"))
                                     << failure("Unknown field\n");
     QTest::newRow("options: res 2 renders its lines")
-            << options << answer(reply("options", 2, {environmentField}, "ignored"))
+            << options << answer(replyBytes("options", 2, {environmentField}, "ignored"))
             << failure("u-1=Production\nu-2=Staging\n");
     QTest::newRow("options: closed without answer") << options << QStringList{read, close}
                                                     << failure("Unable to fill operation type\n");
     QTest::newRow("options: reply of another command renders by its own")
-            << options << answer(reply("get", 0, owner)) << success("Jane Doe\n");
+            << options << answer(replyBytes("get", 0, owner)) << success("Jane Doe\n");
 }
 
 void TestE2eDeviceFieldReading::replies()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, steps);
-    QFETCH(Expected, expected);
+    QFETCH(ExpectedOutcome, expected);
 
     ScriptedPeer peer;
     QVERIFY(peer.start(steps));
@@ -300,11 +252,10 @@ void TestE2eDeviceFieldReading::neverAnswering()
 
 void TestE2eDeviceFieldReading::connectFailure()
 {
-    if (!fallbackNameIsFree())
-        QSKIP("/tmp/cfipc_nonroot0 is in use on this machine");
-    const CliOutcome outcome = runCli({"get", "assetowner"}, QByteArray(), cliEnvironmentFor(missingSocket));
+    SKIP_UNLESS_FALLBACK_NAME_FREE();
+    const CliOutcome outcome = runCli({"get", "assetowner"}, QByteArray(), cliEnvironmentFor(missingSocketPath()));
     compareOutcome(outcome,
-                   failure("Unable to establish IPC to the agent: QLocalSocket::connectToServer: Invalid name\n"));
+                   failure(missingSocketMessage()));
 }
 
 void TestE2eDeviceFieldReading::emptySocketVariableFallsBack()
@@ -312,8 +263,8 @@ void TestE2eDeviceFieldReading::emptySocketVariableFallsBack()
     if (!fallbackNameIsFree() || QFileInfo::exists(QStringLiteral("/tmp/cfipc0")))
         QSKIP("/tmp/cfipc0 or /tmp/cfipc_nonroot0 is in use on this machine");
     ScriptedPeer peer;
-    peer.setSocketPath(QString::fromLatin1(fallbackName));
-    QVERIFY(peer.start({ScriptedPeer::read(), ScriptedPeer::send(reply("get", 0, {field("a", "TEXT", "via fallback")}))}));
+    peer.setSocketPath(fallbackSocketName());
+    QVERIFY(peer.start({ScriptedPeer::read(), ScriptedPeer::send(replyBytes("get", 0, {fieldDefinition("a", "TEXT", "via fallback")}))}));
     const CliOutcome outcome = runCli({"get", "assetowner"}, QByteArray(), cliEnvironmentFor(QString()));
     QVERIFY(peer.finish());
     compareOutcome(outcome, success("via fallback\n"));
@@ -321,12 +272,11 @@ void TestE2eDeviceFieldReading::emptySocketVariableFallsBack()
 
 void TestE2eDeviceFieldReading::fallbackToNonRootName()
 {
-    if (!fallbackNameIsFree())
-        QSKIP("/tmp/cfipc_nonroot0 is in use on this machine");
+    SKIP_UNLESS_FALLBACK_NAME_FREE();
     ScriptedPeer peer;
-    peer.setSocketPath(QString::fromLatin1(fallbackName));
-    QVERIFY(peer.start({ScriptedPeer::read(), ScriptedPeer::send(reply("get", 0, {field("a", "TEXT", "second name")}))}));
-    const CliOutcome outcome = runCli({"get", "assetowner"}, QByteArray(), cliEnvironmentFor(missingSocket));
+    peer.setSocketPath(fallbackSocketName());
+    QVERIFY(peer.start({ScriptedPeer::read(), ScriptedPeer::send(replyBytes("get", 0, {fieldDefinition("a", "TEXT", "second name")}))}));
+    const CliOutcome outcome = runCli({"get", "assetowner"}, QByteArray(), cliEnvironmentFor(missingSocketPath()));
     QVERIFY(peer.finish());
     compareOutcome(outcome, success("second name\n"));
     QCOMPARE(QJsonDocument::fromJson(peer.received()).object().value("cmd").toString(), QStringLiteral("get"));
@@ -337,10 +287,9 @@ void TestE2eDeviceFieldReading::refusesPeerOfAnotherUser()
 {
     if (geteuid() != 0)
         QSKIP("starting a peer under another uid needs root");
-    if (!fallbackNameIsFree())
-        QSKIP("/tmp/cfipc_nonroot0 is in use on this machine");
+    SKIP_UNLESS_FALLBACK_NAME_FREE();
     ScriptedPeer peer;
-    QVERIFY(peer.startAsNobody({ScriptedPeer::read(), ScriptedPeer::send(reply("get", 0, {field("a", "TEXT", "x")}))}));
+    QVERIFY(peer.startAsNobody({ScriptedPeer::read(), ScriptedPeer::send(replyBytes("get", 0, {fieldDefinition("a", "TEXT", "x")}))}));
     QProcessEnvironment environment = cliEnvironmentFor(peer.socketPath());
     environment.insert(QStringLiteral("CORVANE_SECURE_CHAIN_TOKEN"), QStringLiteral("must-not-leak"));
     const CliOutcome outcome = runCli({"get", "assetowner"}, QByteArray(), environment);
@@ -354,7 +303,7 @@ void TestE2eDeviceFieldReading::refusesPeerOfAnotherUser()
 void TestE2eDeviceFieldReading::againstSampleAgent_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<Expected>("expected");
+    QTest::addColumn<ExpectedOutcome>("expected");
 
     QTest::newRow("text") << QStringList{"get", "assetowner"} << success("Jane Doe\n");
     QTest::newRow("name in capitals") << QStringList{"get", "AssetOwner"} << success("Jane Doe\n");
@@ -388,7 +337,7 @@ void TestE2eDeviceFieldReading::againstSampleAgent_data()
 void TestE2eDeviceFieldReading::againstSampleAgent()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(Expected, expected);
+    QFETCH(ExpectedOutcome, expected);
 
     SampleAgent agent;
     QVERIFY(agent.start());

@@ -1,14 +1,14 @@
 // set and clear run as the real corvane-cli against scripted peers.
 
+#include "agentfixtures.h"
 #include "clirunner.h"
 #include "outcomecheck.h"
+#include "peerrun.h"
 #include "sampleagent.h"
 #include "scriptedpeer.h"
+#include "testenvironment.h"
 #include "wiremessages.h"
 
-#include <QDateTime>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QtTest>
 
@@ -16,69 +16,21 @@ using CFAdaptor::CliOutcome;
 using CFAdaptor::cliEnvironment;
 using CFAdaptor::cliEnvironmentFor;
 using CFAdaptor::compareOutcome;
+using CFAdaptor::PeerRun;
+using CFAdaptor::peerRunTimeoutMs;
+using CFAdaptor::runAgainstPeer;
 using CFAdaptor::runCli;
+using CFAdaptor::withToken;
 
 namespace {
 
-// Well below the 30 s reply deadline: a run that waits for it fails the test.
-const int runTimeoutMs = 20000;
 const QString environmentToken = QStringLiteral("env-token-\u00e9");
 const QString replyToken = QStringLiteral("reply-token");
-
-// A field as the agent defines it, in the form in which the tool writes it back.
-QJsonObject definition(const QString &name, const QString &type, const QJsonValue &value = QJsonValue::Null,
-                       const QString &permission = QStringLiteral("READ_WRITE"),
-                       const QJsonArray &scopes = QJsonArray{"NODE"})
-{
-    QJsonObject field{{"attributeName", name},     {"attributeType", type},       {"entityType", "NODE"},
-                      {"attributeScope", "GLOBAL"}, {"scriptPermission", permission}, {"attributeId", 1001},
-                      {"valueId", 6001},            {"updateTime", 1733900000},    {"valueOptions", QJsonArray()},
-                      {"advancedSettings", QJsonObject()}, {"value", value}};
-    if (!scopes.isEmpty())
-        field.insert("attributeDefinitionScope", scopes);
-    return field;
-}
-
-QJsonObject withValue(QJsonObject field, const QJsonValue &value)
-{
-    field.insert("value", value);
-    return field;
-}
-
-QJsonObject replyObject(const QString &cmd, int res, const QJsonArray &fields = QJsonArray(),
-                        const QString &errorText = QString())
-{
-    QJsonObject object{{"cmd", cmd}, {"res", res}, {"cmdParams", QJsonArray()}, {"secureChainToken", replyToken}};
-    if (!fields.isEmpty())
-        object.insert("fields", fields);
-    if (!errorText.isEmpty())
-        object.insert("errorText", errorText);
-    return object;
-}
 
 QByteArray reply(const QString &cmd, int res, const QJsonArray &fields = QJsonArray(),
                  const QString &errorText = QString())
 {
-    return compactJson(replyObject(cmd, res, fields, errorText));
-}
-
-// Send steps for a text too long for one step of the peer's command line.
-QStringList sendInPieces(const QByteArray &text)
-{
-    const int pieceSize = 60000;
-    QStringList steps;
-    for (int start = 0; start < text.size(); start += pieceSize)
-        steps << ScriptedPeer::send(text.mid(start, pieceSize));
-    return steps;
-}
-
-// The peer answers each request in turn with one of `answers`, then reads until the client closes.
-QStringList answering(const QList<QByteArray> &answers)
-{
-    QStringList steps;
-    for (const QByteArray &answer : answers)
-        steps << ScriptedPeer::read() << sendInPieces(answer);
-    return steps;
+    return replyBytes(cmd, res, fields, errorText, replyToken);
 }
 
 // A request field made afresh by the tool: only its name is set, its time is the current one.
@@ -96,41 +48,8 @@ QJsonObject envelope(const QString &cmd, const QString &token, const QJsonArray 
                        {"fields", fields}};
 }
 
-struct Run
-{
-    CliOutcome outcome;
-    QList<QJsonObject> messages;
-    qint64 startSecs = 0;
-    qint64 endSecs = 0;
-    qint64 elapsedMs = 0;
-};
-
-// Runs the tool against a peer that follows `steps`; false when the peer did not serve it or
-// the tool wrote something that is not a sequence of compact JSON objects.
-bool runAgainstPeer(const QStringList &arguments, const QStringList &steps, Run &run,
-                    const QByteArray &input = QByteArray(), const QString *token = nullptr)
-{
-    ScriptedPeer peer;
-    if (!peer.start(steps))
-        return false;
-    QProcessEnvironment environment = cliEnvironmentFor(peer.socketPath());
-    if (token)
-        environment.insert(QStringLiteral("CORVANE_SECURE_CHAIN_TOKEN"), *token);
-    QElapsedTimer timer;
-    timer.start();
-    run.startSecs = QDateTime::currentSecsSinceEpoch();
-    run.outcome = runCli(arguments, input, environment, runTimeoutMs);
-    run.endSecs = QDateTime::currentSecsSinceEpoch();
-    run.elapsedMs = timer.elapsed();
-    if (!peer.finish())
-        return false;
-    const WireMessages wire = splitWireMessages(peer.received());
-    run.messages = wire.objects;
-    return wire.wellFormed;
-}
-
 // Compares a request field made afresh, whose time must lie within the run.
-void compareFreshField(QJsonObject sent, const QString &name, const Run &run)
+void compareFreshField(QJsonObject sent, const QString &name, const PeerRun &run)
 {
     const qint64 updateTime = sent.take("updateTime").toVariant().toLongLong();
     QVERIFY2(updateTime >= run.startSecs && updateTime <= run.endSecs, qPrintable(QString::number(updateTime)));
@@ -139,7 +58,7 @@ void compareFreshField(QJsonObject sent, const QString &name, const Run &run)
 
 // A lookup (or computed-field get) request: the envelope, and one field made afresh.
 void compareFreshRequest(QJsonObject sent, const QString &cmd, const QString &name, const QString &token,
-                         const Run &run)
+                         const PeerRun &run)
 {
     const QJsonArray fields = sent.take("fields").toArray();
     QCOMPARE(sent, withKey(envelope(cmd, token, QJsonArray()), "fields", QJsonValue::Undefined));
@@ -217,11 +136,11 @@ void TestE2eDeviceFieldWriting::setOnTheWire_data()
     QTest::addColumn<QJsonArray>("lookupFields");
     QTest::addColumn<QJsonValue>("storedValue");
 
-    const QJsonObject text = definition("assetowner", "TEXT", "Jane Doe");
-    const QJsonObject selection = withKey(definition("installedroles", "MULTI_SELECT"), "valueOptions",
+    const QJsonObject text = fieldDefinition("assetowner", "TEXT", "Jane Doe");
+    const QJsonObject selection = withKey(fieldDefinition("installedroles", "MULTI_SELECT"), "valueOptions",
                                           QJsonArray{QJsonObject{{"uid", "x1"}, {"name", "Web"}},
                                                      QJsonObject{{"uid", "x2"}, {"name", "Mail"}}});
-    const QJsonObject ranged = withKey(definition("rackunits", "NUMERIC", 4), "advancedSettings",
+    const QJsonObject ranged = withKey(fieldDefinition("rackunits", "NUMERIC", 4), "advancedSettings",
                                        QJsonObject{{"numericRange", QJsonObject{{"min", 1}, {"max", 48}}}});
 
     QTest::newRow("words joined with one blank")
@@ -239,20 +158,20 @@ void TestE2eDeviceFieldWriting::setOnTheWire_data()
             << QStringList{"set", "rackunits", "+12"} << QByteArray() << "rackunits" << QJsonArray{ranged}
             << QJsonValue(12);
     QTest::newRow("check box word") << QStringList{"set", "backupenabled", "YES"} << QByteArray() << "backupenabled"
-                                    << QJsonArray{definition("backupenabled", "CHECKBOX", false)}
+                                    << QJsonArray{fieldDefinition("backupenabled", "CHECKBOX", false)}
                                     << QJsonValue(true);
     QTest::newRow("options joined by the tool") << QStringList{"set", "installedroles", "x2;x1", "x2"}
                                                 << QByteArray() << "installedroles" << QJsonArray{selection}
                                                 << QJsonValue("x2, x1, x2");
     QTest::newRow("date in milliseconds") << QStringList{"set", "warrantyexpiry", "1970-01-02"} << QByteArray()
-                                          << "warrantyexpiry" << QJsonArray{definition("warrantyexpiry", "DATE")}
+                                          << "warrantyexpiry" << QJsonArray{fieldDefinition("warrantyexpiry", "DATE")}
                                           << QJsonValue(86400000);
     QTest::newRow("two fields in the lookup: the first alone goes back")
             << QStringList{"set", "assetowner", "x"} << QByteArray() << "assetowner"
-            << QJsonArray{text, definition("other", "NUMERIC", 5)} << QJsonValue("x");
+            << QJsonArray{text, fieldDefinition("other", "NUMERIC", 5)} << QJsonValue("x");
     QTest::newRow("read-only spelt in lower case is no refusal")
             << QStringList{"set", "assetowner", "x"} << QByteArray() << "assetowner"
-            << QJsonArray{definition("assetowner", "TEXT", "y", "read_only")} << QJsonValue("x");
+            << QJsonArray{fieldDefinition("assetowner", "TEXT", "y", "read_only")} << QJsonValue("x");
     QTest::newRow("another modifier: words joined") << QStringList{"set", "--force", "assetowner", "John", "Smith"}
                                                     << QByteArray() << "assetowner" << QJsonArray{text}
                                                     << QJsonValue("John Smith");
@@ -264,7 +183,7 @@ void TestE2eDeviceFieldWriting::setOnTheWire_data()
             << "assetowner" << QJsonArray{text} << QJsonValue("piped");
     QTest::newRow("standard input of several lines")
             << QStringList{"set", "--stdin", "notes"} << QByteArray("line 1\nline 2\n\n") << "notes"
-            << QJsonArray{definition("notes", "TEXT_MULTILINE")} << QJsonValue("line 1\nline 2");
+            << QJsonArray{fieldDefinition("notes", "TEXT_MULTILINE")} << QJsonValue("line 1\nline 2");
     QTest::newRow("standard input computed marks before a newline are literal")
             << QStringList{"set", "--stdin", "assetowner"} << QByteArray("__serialnumber__\n") << "assetowner"
             << QJsonArray{text} << QJsonValue("__serialnumber__");
@@ -290,7 +209,7 @@ void TestE2eDeviceFieldWriting::setOnTheWire()
     lookup.insert("cmdParams", QJsonArray{"not sent back"});
     lookup.insert("templates", QJsonArray{QJsonObject{{"id", "1"}, {"name", "Alpha"}}});
     const QJsonArray setReplyFields{withValue(lookupFields.at(0).toObject(), "stored")};
-    Run run;
+    PeerRun run;
     QVERIFY(runAgainstPeer(arguments, answering({compactJson(lookup), reply("set", 0, setReplyFields)}), run,
                            input));
     compareOutcome(run.outcome, "\n", "", 0);
@@ -316,13 +235,13 @@ void TestE2eDeviceFieldWriting::setRequestTakesEnvironmentToken()
 {
     QFETCH(QString, token);
 
-    const QJsonObject field = definition("assetowner", "TEXT");
-    Run run;
+    const QJsonObject field = fieldDefinition("assetowner", "TEXT");
+    PeerRun run;
     QVERIFY(runAgainstPeer({"set", "assetowner", "__serialnumber__"},
                            answering({reply("getinternal", 0, {field}),
-                                      reply("get", 0, {definition("serialnumber", "TEXT", "SN-1")}),
+                                      reply("get", 0, {fieldDefinition("serialnumber", "TEXT", "SN-1")}),
                                       reply("set", 0, {field})}),
-                           run, QByteArray(), &token));
+                           run, QByteArray(), withToken(token)));
     compareOutcome(run.outcome, "\n", "", 0);
     QCOMPARE(commandsOf(run.messages), (QStringList{"getinternal", "get", "set"}));
     compareFreshRequest(run.messages.at(0), "getinternal", "assetowner", token, run);
@@ -338,37 +257,37 @@ void TestE2eDeviceFieldWriting::computedSet_data()
     QTest::addColumn<QJsonObject>("target");
     QTest::addColumn<QJsonValue>("storedValue");
 
-    const QJsonObject text = definition("assetowner", "TEXT", "Jane Doe");
+    const QJsonObject text = fieldDefinition("assetowner", "TEXT", "Jane Doe");
     QTest::newRow("text copied") << "__serialnumber__" << "serialnumber"
-                                 << definition("serialnumber", "TEXT", "SN-4F2K9Q7", "READ_ONLY") << text
+                                 << fieldDefinition("serialnumber", "TEXT", "SN-4F2K9Q7", "READ_ONLY") << text
                                  << QJsonValue("SN-4F2K9Q7");
-    QTest::newRow("every pair of underscores removed") << "__ab__cd__" << "abcd" << definition("abcd", "TEXT", "v")
+    QTest::newRow("every pair of underscores removed") << "__ab__cd__" << "abcd" << fieldDefinition("abcd", "TEXT", "v")
                                                        << text << QJsonValue("v");
     QTest::newRow("name lower-cased and trimmed") << "__ Serial Number __" << "serial number"
-                                                  << definition("serial number", "TEXT", "v") << text
+                                                  << fieldDefinition("serial number", "TEXT", "v") << text
                                                   << QJsonValue("v");
-    QTest::newRow("marks alone ask for the empty name") << "__" << "" << definition("", "TEXT", "v") << text
+    QTest::newRow("marks alone ask for the empty name") << "__" << "" << fieldDefinition("", "TEXT", "v") << text
                                                         << QJsonValue("v");
-    QTest::newRow("three underscores") << "___" << "_" << definition("_", "TEXT", "v") << text << QJsonValue("v");
+    QTest::newRow("three underscores") << "___" << "_" << fieldDefinition("_", "TEXT", "v") << text << QJsonValue("v");
     QTest::newRow("computed value trimmed before validation")
-            << "__padded__" << "padded" << definition("padded", "TEXT", "  42 ")
-            << definition("rackunits", "NUMERIC", 4) << QJsonValue(42);
+            << "__padded__" << "padded" << fieldDefinition("padded", "TEXT", "  42 ")
+            << fieldDefinition("rackunits", "NUMERIC", 4) << QJsonValue(42);
     QTest::newRow("value text by the computed field's own type: date as seconds")
-            << "__warrantyexpiry__" << "warrantyexpiry" << definition("warrantyexpiry", "DATE", 86400000) << text
+            << "__warrantyexpiry__" << "warrantyexpiry" << fieldDefinition("warrantyexpiry", "DATE", 86400000) << text
             << QJsonValue("86400");
     QTest::newRow("decimal text into a whole number") << "__cpuload__" << "cpuload"
-                                                      << definition("cpuload", "DECIMAL", 5.0)
-                                                      << definition("rackunits", "NUMERIC", 4) << QJsonValue(5);
-    QTest::newRow("check box into check box") << "__backup__" << "backup" << definition("backup", "CHECKBOX", true)
-                                              << definition("other", "CHECKBOX", false) << QJsonValue(true);
+                                                      << fieldDefinition("cpuload", "DECIMAL", 5.0)
+                                                      << fieldDefinition("rackunits", "NUMERIC", 4) << QJsonValue(5);
+    QTest::newRow("check box into check box") << "__backup__" << "backup" << fieldDefinition("backup", "CHECKBOX", true)
+                                              << fieldDefinition("other", "CHECKBOX", false) << QJsonValue(true);
     QTest::newRow("null value gives the empty text") << "__empty__" << "empty"
-                                                     << definition("empty", "TEXT", QJsonValue::Null) << text
+                                                     << fieldDefinition("empty", "TEXT", QJsonValue::Null) << text
                                                      << QJsonValue(QJsonValue::Null);
     QTest::newRow("value of another kind than its type renders by the type")
-            << "__other__" << "other" << definition("other", "NUMERIC", "12") << definition("rackunits", "NUMERIC", 4)
+            << "__other__" << "other" << fieldDefinition("other", "NUMERIC", "12") << fieldDefinition("rackunits", "NUMERIC", 4)
             << QJsonValue(0);
     QTest::newRow("read-only computed field may be read") << "__locked__" << "locked"
-                                                          << definition("locked", "TEXT", "v", "READ_ONLY") << text
+                                                          << fieldDefinition("locked", "TEXT", "v", "READ_ONLY") << text
                                                           << QJsonValue("v");
 }
 
@@ -383,7 +302,7 @@ void TestE2eDeviceFieldWriting::computedSet()
     QFETCH(QJsonValue, storedValue);
 
     const QString targetName = target.value("attributeName").toString();
-    Run run;
+    PeerRun run;
     QVERIFY(runAgainstPeer({"set", targetName, value},
                            answering({reply("getinternal", 0, {target}), reply("get", 0, {computedField}),
                                       reply("set", 0, {target})}),
@@ -402,16 +321,16 @@ void TestE2eDeviceFieldWriting::refusals_data()
     QTest::addColumn<QList<QByteArray>>("answers");
     QTest::addColumn<QByteArray>("message");
 
-    const QJsonObject text = definition("assetowner", "TEXT");
-    const QJsonObject numeric = definition("rackunits", "NUMERIC", 4);
+    const QJsonObject text = fieldDefinition("assetowner", "TEXT");
+    const QJsonObject numeric = fieldDefinition("rackunits", "NUMERIC", 4);
     const QByteArray lookupText = reply("getinternal", 0, {text});
     const QByteArray lookupNumeric = reply("getinternal", 0, {numeric});
-    const QByteArray readOnly = reply("getinternal", 0, {definition("serialnumber", "TEXT", "SN", "READ_ONLY")});
+    const QByteArray readOnly = reply("getinternal", 0, {fieldDefinition("serialnumber", "TEXT", "SN", "READ_ONLY")});
     const QByteArray organization =
-            reply("getinternal", 0, {definition("organizationcode", "TEXT", "N", "READ_WRITE", {"ORGANIZATION"})});
-    const QByteArray unscoped = reply("getinternal", 0, {definition("f", "TEXT", "", "", {})});
-    const QByteArray lowerCaseScope = reply("getinternal", 0, {definition("f", "TEXT", "", "", {"node"})});
-    const QByteArray readOnlyFirst = reply("getinternal", 0, {definition("f", "TEXT", "", "READ_ONLY"), text});
+            reply("getinternal", 0, {fieldDefinition("organizationcode", "TEXT", "N", "READ_WRITE", {"ORGANIZATION"})});
+    const QByteArray unscoped = reply("getinternal", 0, {fieldDefinition("f", "TEXT", "", "", {})});
+    const QByteArray lowerCaseScope = reply("getinternal", 0, {fieldDefinition("f", "TEXT", "", "", {"node"})});
+    const QByteArray readOnlyFirst = reply("getinternal", 0, {fieldDefinition("f", "TEXT", "", "READ_ONLY"), text});
     const QByteArray scopeMessage("Unable to update attribute without 'Device' definition scope");
     const QByteArray integerMessage(
             "Wrong value format for field 'rackunits': Value should be Integer between -2147483648 and 2147483647");
@@ -449,15 +368,15 @@ void TestE2eDeviceFieldWriting::refusals_data()
                                                         << QByteArray("Undefined compute field");
     QTest::newRow("set: computed field write-only")
             << QStringList{"set", "assetowner", "__secret__"} << none
-            << QList<QByteArray>{lookupText, reply("get", 0, {definition("secret", "TEXT", "", "WRITE_ONLY")})}
+            << QList<QByteArray>{lookupText, reply("get", 0, {fieldDefinition("secret", "TEXT", "", "WRITE_ONLY")})}
             << QByteArray("Unable to get write-only compute field");
     QTest::newRow("set: computed value refused by the target type")
             << QStringList{"set", "rackunits", "__owner__"} << none
-            << QList<QByteArray>{lookupNumeric, reply("get", 0, {definition("owner", "TEXT", "Jane")})}
+            << QList<QByteArray>{lookupNumeric, reply("get", 0, {fieldDefinition("owner", "TEXT", "Jane")})}
             << computedMessage;
     QTest::newRow("set: computed null value refused by the target type")
             << QStringList{"set", "rackunits", "__owner__"} << none
-            << QList<QByteArray>{lookupNumeric, reply("get", 0, {definition("owner", "TEXT")})} << computedMessage;
+            << QList<QByteArray>{lookupNumeric, reply("get", 0, {fieldDefinition("owner", "TEXT")})} << computedMessage;
     QTest::newRow("set: value refused by the field type") << QStringList{"set", "rackunits", "many"} << none
                                                           << QList<QByteArray>{lookupNumeric} << integerMessage;
     QTest::newRow("set: empty value refused by the field type") << QStringList{"set", "rackunits"} << none
@@ -473,15 +392,15 @@ void TestE2eDeviceFieldWriting::refusals_data()
             << QByteArray("Wrong value format for field 'rackunits': Value should be Integer between 1 and 48");
     QTest::newRow("set: unknown type ends the message with the colon and a blank")
             << QStringList{"set", "fancy", "x"} << none
-            << QList<QByteArray>{reply("getinternal", 0, {definition("fancy", "FANCY")})}
+            << QList<QByteArray>{reply("getinternal", 0, {fieldDefinition("fancy", "FANCY")})}
             << QByteArray("Wrong value format for field 'fancy': ");
     QTest::newRow("set: the agent's name, lower-cased, in the message")
             << QStringList{"set", "sitelink", "x"} << none
-            << QList<QByteArray>{reply("getinternal", 0, {definition("SiteLink", "NODE_DROPDOWN")})}
+            << QList<QByteArray>{reply("getinternal", 0, {fieldDefinition("SiteLink", "NODE_DROPDOWN")})}
             << QByteArray("Wrong value format for field 'sitelink': Field is read-only");
     QTest::newRow("set: placeholders in the name stay literal")
             << QStringList{"set", "odd", "x"} << none
-            << QList<QByteArray>{reply("getinternal", 0, {definition("a%2b", "DATE")})}
+            << QList<QByteArray>{reply("getinternal", 0, {fieldDefinition("a%2b", "DATE")})}
             << QByteArray("Wrong value format for field 'a%2b': Value should be unsigned integer (seconds since start "
                           "of UNIX epoch) or in ISO Date (yyyy-MM-dd) format");
 }
@@ -495,7 +414,7 @@ void TestE2eDeviceFieldWriting::refusals()
     QFETCH(QList<QByteArray>, answers);
     QFETCH(QByteArray, message);
 
-    Run run;
+    PeerRun run;
     QVERIFY(runAgainstPeer(arguments, answering(answers), run, input));
     compareOutcome(run.outcome, "", message + "\n", 1);
     const QStringList expectedCommands =
@@ -513,7 +432,7 @@ void TestE2eDeviceFieldWriting::hostileLookupReplies_data()
     const QString read = ScriptedPeer::read();
     const QString close = ScriptedPeer::close();
     const QByteArray unfilled("Unable to fill operation type");
-    const QJsonObject text = definition("assetowner", "TEXT");
+    const QJsonObject text = fieldDefinition("assetowner", "TEXT");
     QByteArray deep(60000, '[');
     deep.prepend("{\"cmd\":\"getinternal\",\"res\":0,\"fields\":[{\"value\":");
 
@@ -551,7 +470,7 @@ void TestE2eDeviceFieldWriting::hostileLookupReplies_data()
                 << line
                 << QStringList{read, ScriptedPeer::send(compactJson(replyObject(
                                              "getinternal", 0,
-                                             {withKey(definition("f", "TEXT", "", "READ_ONLY", {"ORGANIZATION"}),
+                                             {withKey(fieldDefinition("f", "TEXT", "", "READ_ONLY", {"ORGANIZATION"}),
                                                       "scriptPermission", QJsonArray{"READ_ONLY"})})))}
                 << QByteArray("Unable to update attribute without 'Device' definition scope") << 1;
     }
@@ -574,7 +493,7 @@ void TestE2eDeviceFieldWriting::hostileLookupReplies()
     QFETCH(QByteArray, message);
     QFETCH(int, requests);
 
-    Run run;
+    PeerRun run;
     QVERIFY(runAgainstPeer(arguments, steps, run));
     QCOMPARE(run.messages.size(), requests);
     QVERIFY2(run.elapsedMs < 10000, qPrintable(QString::number(run.elapsedMs)));
@@ -591,9 +510,9 @@ void TestE2eDeviceFieldWriting::changeReplies_data()
 
     const QString close = ScriptedPeer::close();
     const auto send = [](const QByteArray &text) { return ScriptedPeer::send(text); };
-    const QJsonObject stored = definition("assetowner", "TEXT", "Jane Doe");
-    const QJsonArray otherFields{definition("one", "TEXT", "1"), definition("two", "NUMERIC", 2),
-                                 definition("three", "CHECKBOX", true)};
+    const QJsonObject stored = fieldDefinition("assetowner", "TEXT", "Jane Doe");
+    const QJsonArray otherFields{fieldDefinition("one", "TEXT", "1"), fieldDefinition("two", "NUMERIC", 2),
+                                 fieldDefinition("three", "CHECKBOX", true)};
 
     for (const QString &command : {QStringLiteral("set"), QStringLiteral("clear")}) {
         const auto row = [&](const char *name) {
@@ -647,10 +566,10 @@ void TestE2eDeviceFieldWriting::changeReplies()
 
     const QStringList steps = QStringList{ScriptedPeer::read(),
                                           ScriptedPeer::send(reply("getinternal", 0,
-                                                                   {definition("assetowner", "TEXT", "Jane Doe")})),
+                                                                   {fieldDefinition("assetowner", "TEXT", "Jane Doe")})),
                                           ScriptedPeer::read()}
             + changeSteps;
-    Run run;
+    PeerRun run;
     QVERIFY(runAgainstPeer({command, "assetowner", "John"}, steps, run));
     compareOutcome(run.outcome, standardOutput, standardError, exitStatus);
     QCOMPARE(commandsOf(run.messages), (QStringList{"getinternal", command}));
@@ -663,9 +582,9 @@ void TestE2eDeviceFieldWriting::clearOnTheWire_data()
     QTest::addColumn<bool>("tokenSet");
     QTest::addColumn<QJsonObject>("expectedClear");
 
-    const QJsonObject owner = definition("assetowner", "TEXT", "Jane Doe");
+    const QJsonObject owner = fieldDefinition("assetowner", "TEXT", "Jane Doe");
     const QJsonObject cleared = withValue(owner, QJsonValue::Null);
-    const QJsonObject plain = replyObject("getinternal", 0, {owner});
+    const QJsonObject plain = replyObject("getinternal", 0, {owner}, QString(), replyToken);
     const QJsonObject plainClear = withKey(withKey(plain, "cmd", "clear"), "fields", QJsonArray{cleared});
 
     QTest::newRow("reply's token goes back, not the environment's") << plain << true << plainClear;
@@ -675,7 +594,7 @@ void TestE2eDeviceFieldWriting::clearOnTheWire_data()
     QTest::newRow("token of another kind: empty") << withKey(plain, "secureChainToken", 5) << true
                                                   << withKey(plainClear, "secureChainToken", "");
     QTest::newRow("two fields: the first alone goes back, cleared")
-            << withKey(plain, "fields", QJsonArray{owner, definition("other", "NUMERIC", 7)}) << false << plainClear;
+            << withKey(plain, "fields", QJsonArray{owner, fieldDefinition("other", "NUMERIC", 7)}) << false << plainClear;
     QJsonArray many = manyFields(20000);
     many.prepend(owner);
     QTest::newRow("many fields: the first alone goes back") << withKey(plain, "fields", many) << false << plainClear;
@@ -690,7 +609,7 @@ void TestE2eDeviceFieldWriting::clearOnTheWire_data()
     const QJsonArray instances{QJsonObject{{"id", "12"}, {"name", "Doc"}, {"created", true},
                                            {"template", QJsonObject{{"id", "1"}, {"name", "Alpha"}}}}};
     const QJsonArray tags{QJsonObject{{"id", 3}, {"name", "Rack"}}};
-    const QJsonArray documentFields{QJsonObject{{"attribute", definition("room", "TEXT", "B12")},
+    const QJsonArray documentFields{QJsonObject{{"attribute", fieldDefinition("room", "TEXT", "B12")},
                                                 {"instance", instances.at(0)}}};
     const QJsonArray devices{QJsonObject{{"id", 42}, {"name", "Printer"}, {"role", "print"}, {"relation", ""},
                                          {"assetId", ""}, {"assetStatus", "in use"}, {"assetSerialNumber", ""},
@@ -723,10 +642,10 @@ void TestE2eDeviceFieldWriting::clearOnTheWire()
     QFETCH(bool, tokenSet);
     QFETCH(QJsonObject, expectedClear);
 
-    Run run;
+    PeerRun run;
     QVERIFY(runAgainstPeer({"clear", " AssetOwner ", "ignored"},
-                           answering({compactJson(lookup), reply("clear", 0, {definition("assetowner", "TEXT")})}),
-                           run, QByteArray(), tokenSet ? &environmentToken : nullptr));
+                           answering({compactJson(lookup), reply("clear", 0, {fieldDefinition("assetowner", "TEXT")})}),
+                           run, QByteArray(), tokenSet ? withToken(environmentToken) : QProcessEnvironment()));
     compareOutcome(run.outcome, "\n", "", 0);
     QCOMPARE(commandsOf(run.messages), (QStringList{"getinternal", "clear"}));
     compareFreshRequest(run.messages.at(0), "getinternal", "assetowner", tokenSet ? environmentToken : QString(""),
@@ -748,7 +667,7 @@ void TestE2eDeviceFieldWriting::lineWithoutFieldNameIsNoCommand()
 {
     QFETCH(QStringList, arguments);
 
-    const CliOutcome outcome = runCli(arguments, QByteArray(), cliEnvironment(), runTimeoutMs);
+    const CliOutcome outcome = runCli(arguments, QByteArray(), cliEnvironment(), peerRunTimeoutMs);
     compareOutcome(outcome, "", "Undefined command. Call 'corvane-cli help' to get help\n", 1);
 }
 
@@ -765,12 +684,10 @@ void TestE2eDeviceFieldWriting::connectFailure()
 {
     QFETCH(QStringList, arguments);
 
-    if (QFileInfo::exists(QStringLiteral("/tmp/cfipc_nonroot0")))
-        QSKIP("/tmp/cfipc_nonroot0 is in use on this machine");
+    SKIP_UNLESS_FALLBACK_NAME_FREE();
     const QProcessEnvironment environment =
-            cliEnvironmentFor(QStringLiteral("/tmp/corvane-no-such-folder/agent.sock"));
-    compareOutcome(runCli(arguments, QByteArray(), environment, runTimeoutMs), "",
-                   "Unable to establish IPC to the agent: QLocalSocket::connectToServer: Invalid name\n", 1);
+            cliEnvironmentFor(missingSocketPath());
+    compareOutcome(runCli(arguments, QByteArray(), environment, peerRunTimeoutMs), "", missingSocketMessage(), 1);
 }
 
 void TestE2eDeviceFieldWriting::againstSampleAgent_data()
@@ -828,7 +745,7 @@ void TestE2eDeviceFieldWriting::againstSampleAgent()
     QVERIFY(agent.start());
     const QProcessEnvironment environment = cliEnvironmentFor(agent.socketPath());
     for (const Step &step : steps) {
-        const CliOutcome outcome = runCli(step.arguments, step.input, environment, runTimeoutMs);
+        const CliOutcome outcome = runCli(step.arguments, step.input, environment, peerRunTimeoutMs);
         const QByteArray context = step.arguments.join(' ').toUtf8();
         QVERIFY2(outcome.standardOutput == step.standardOutput, context + ": " + outcome.standardOutput);
         QVERIFY2(outcome.standardError == step.standardError, context + ": " + outcome.standardError);
@@ -843,9 +760,9 @@ void TestE2eDeviceFieldWriting::requestsSeenBySampleAgent()
     SampleAgent agent;
     QVERIFY(agent.start());
     const QProcessEnvironment environment = cliEnvironmentFor(agent.socketPath());
-    compareOutcome(runCli({"set", "assetowner", "__serialnumber__"}, QByteArray(), environment, runTimeoutMs), "\n",
+    compareOutcome(runCli({"set", "assetowner", "__serialnumber__"}, QByteArray(), environment, peerRunTimeoutMs), "\n",
                    "", 0);
-    compareOutcome(runCli({"clear", "assetowner"}, QByteArray(), environment, runTimeoutMs), "\n", "", 0);
+    compareOutcome(runCli({"clear", "assetowner"}, QByteArray(), environment, peerRunTimeoutMs), "\n", "", 0);
     const QList<QJsonObject> requests = agent.requests();
     QCOMPARE(commandsOf(requests), (QStringList{"getinternal", "get", "set", "getinternal", "clear"}));
     const QJsonObject sent = requests.at(2).value("fields").toArray().at(0).toObject();
@@ -864,18 +781,18 @@ void TestE2eDeviceFieldWriting::secureFieldWithToken()
     QVERIFY(agent.start({"--token", "chain-42"}));
     QProcessEnvironment environment = cliEnvironmentFor(agent.socketPath());
     const QByteArray refused("The field 'localadminpassword' needs the secure chain token\n");
-    compareOutcome(runCli({"set", "localadminpassword", "N3w-Secret"}, QByteArray(), environment, runTimeoutMs), "",
+    compareOutcome(runCli({"set", "localadminpassword", "N3w-Secret"}, QByteArray(), environment, peerRunTimeoutMs), "",
                    refused, 1);
     environment.insert(QStringLiteral("CORVANE_SECURE_CHAIN_TOKEN"), QStringLiteral("chain-42"));
-    compareOutcome(runCli({"set", "localadminpassword", "weak"}, QByteArray(), environment, runTimeoutMs), "",
+    compareOutcome(runCli({"set", "localadminpassword", "weak"}, QByteArray(), environment, peerRunTimeoutMs), "",
                    "Wrong value format for field 'localadminpassword': Value should contains 6 or more symbols\n",
                    1);
-    compareOutcome(runCli({"set", "localadminpassword", "N3w-Secret"}, QByteArray(), environment, runTimeoutMs),
+    compareOutcome(runCli({"set", "localadminpassword", "N3w-Secret"}, QByteArray(), environment, peerRunTimeoutMs),
                    "\n", "", 0);
-    compareOutcome(runCli({"get", "localadminpassword"}, QByteArray(), environment, runTimeoutMs), "N3w-Secret\n",
+    compareOutcome(runCli({"get", "localadminpassword"}, QByteArray(), environment, peerRunTimeoutMs), "N3w-Secret\n",
                    "", 0);
-    compareOutcome(runCli({"clear", "localadminpassword"}, QByteArray(), environment, runTimeoutMs), "\n", "", 0);
-    compareOutcome(runCli({"get", "localadminpassword"}, QByteArray(), environment, runTimeoutMs), "\n", "", 0);
+    compareOutcome(runCli({"clear", "localadminpassword"}, QByteArray(), environment, peerRunTimeoutMs), "\n", "", 0);
+    compareOutcome(runCli({"get", "localadminpassword"}, QByteArray(), environment, peerRunTimeoutMs), "\n", "", 0);
     QVERIFY2(agent.stop(), agent.standardError().constData());
 }
 

@@ -2,12 +2,13 @@
 
 #include "clirunner.h"
 #include "outcomecheck.h"
+#include "peerrun.h"
 #include "sampleagent.h"
 #include "scriptedpeer.h"
+#include "testenvironment.h"
 #include "wiremessages.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QLocalServer>
 #include <QTemporaryDir>
@@ -16,12 +17,11 @@
 using CFAdaptor::CliOutcome;
 using CFAdaptor::cliEnvironmentFor;
 using CFAdaptor::compareOutcome;
+using CFAdaptor::peerRunTimeoutMs;
 using CFAdaptor::runCli;
 
 namespace {
 
-// Well below the 30 s reply deadline: a run that waits for it fails the test.
-const int runTimeoutMs = 20000;
 const QByteArray formatMessage(
         "Value should be in basic RFC 5322 format (Latin letters in lower/upper cases, digits, @, _ and .)\n");
 
@@ -82,7 +82,7 @@ void TestE2eUserAssignment::refusedBeforeConnecting()
     QLocalServer server;
     QVERIFY(server.listen(folder.filePath(QStringLiteral("agent.sock"))));
     const CliOutcome outcome =
-            runCli(arguments, QByteArray(), cliEnvironmentFor(server.fullServerName()), runTimeoutMs);
+            runCli(arguments, QByteArray(), cliEnvironmentFor(server.fullServerName()), peerRunTimeoutMs);
     compareOutcome(outcome, "", message, 1);
     QVERIFY(!server.waitForNewConnection(0));
 }
@@ -122,7 +122,7 @@ void TestE2eUserAssignment::requestOnTheWire()
     QProcessEnvironment environment = cliEnvironmentFor(peer.socketPath());
     if (tokenSet)
         environment.insert(QStringLiteral("CORVANE_SECURE_CHAIN_TOKEN"), token);
-    const CliOutcome outcome = runCli(arguments, QByteArray(), environment, runTimeoutMs);
+    const CliOutcome outcome = runCli(arguments, QByteArray(), environment, peerRunTimeoutMs);
     QVERIFY(peer.finish());
     compareOutcome(outcome, "User Email: " + address.toUtf8() + "\n", "", 0);
 
@@ -182,7 +182,7 @@ void TestE2eUserAssignment::replies()
     QElapsedTimer timer;
     timer.start();
     const CliOutcome outcome =
-            runCli({"user-set", "jane@example.com"}, QByteArray(), cliEnvironmentFor(peer.socketPath()), runTimeoutMs);
+            runCli({"user-set", "jane@example.com"}, QByteArray(), cliEnvironmentFor(peer.socketPath()), peerRunTimeoutMs);
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(peer.finish());
     compareOutcome(outcome, standardOutput, standardError, exitStatus);
@@ -191,13 +191,10 @@ void TestE2eUserAssignment::replies()
 
 void TestE2eUserAssignment::connectFailure()
 {
-    if (QFileInfo::exists(QStringLiteral("/tmp/cfipc_nonroot0")))
-        QSKIP("/tmp/cfipc_nonroot0 is in use on this machine");
+    SKIP_UNLESS_FALLBACK_NAME_FREE();
     const CliOutcome outcome = runCli({"user-set", "jane@example.com"}, QByteArray(),
-                                      cliEnvironmentFor(QStringLiteral("/tmp/corvane-no-such-folder/agent.sock")),
-                                      runTimeoutMs);
-    compareOutcome(outcome, "", "Unable to establish IPC to the agent: QLocalSocket::connectToServer: Invalid name\n",
-                   1);
+                                      cliEnvironmentFor(missingSocketPath()), peerRunTimeoutMs);
+    compareOutcome(outcome, "", missingSocketMessage(), 1);
 }
 
 void TestE2eUserAssignment::againstSampleAgent()
@@ -205,9 +202,9 @@ void TestE2eUserAssignment::againstSampleAgent()
     SampleAgent agent;
     QVERIFY(agent.start());
     const QProcessEnvironment environment = cliEnvironmentFor(agent.socketPath());
-    compareOutcome(runCli({"user-set", "New.Owner@Example.com"}, QByteArray(), environment, runTimeoutMs),
+    compareOutcome(runCli({"user-set", "New.Owner@Example.com"}, QByteArray(), environment, peerRunTimeoutMs),
                    "User Email: new.owner@example.com\n", "", 0);
-    compareOutcome(runCli({"user-set", "new.owner@example"}, QByteArray(), environment, runTimeoutMs), "",
+    compareOutcome(runCli({"user-set", "new.owner@example"}, QByteArray(), environment, peerRunTimeoutMs), "",
                    formatMessage, 1);
     QCOMPARE(agent.requests().size(), 1);
     QVERIFY2(agent.stop(), agent.standardError().constData());

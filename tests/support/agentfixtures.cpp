@@ -1,0 +1,55 @@
+#include "agentfixtures.h"
+
+#include "scriptedpeer.h"
+#include "wiremessages.h"
+
+QJsonObject fieldDefinition(const QString &name, const QString &type, const QJsonValue &value,
+                            const QString &permission, const QJsonArray &scopes)
+{
+    QJsonObject field{{"attributeName", name},     {"attributeType", type},         {"entityType", "NODE"},
+                      {"attributeScope", "GLOBAL"}, {"scriptPermission", permission}, {"attributeId", 1001},
+                      {"valueId", 6001},            {"updateTime", 1733900000},      {"valueOptions", QJsonArray()},
+                      {"advancedSettings", QJsonObject()}, {"value", value}};
+    if (!scopes.isEmpty())
+        field.insert("attributeDefinitionScope", scopes);
+    return field;
+}
+
+QJsonObject withValue(const QJsonObject &field, const QJsonValue &value)
+{
+    return withKey(field, "value", value);
+}
+
+QJsonObject replyObject(const QString &cmd, int res, const QJsonArray &fields, const QString &errorText,
+                        const QString &token)
+{
+    QJsonObject object{{"cmd", cmd}, {"res", res}, {"cmdParams", QJsonArray()}, {"secureChainToken", token}};
+    if (!fields.isEmpty())
+        object.insert("fields", fields);
+    if (!errorText.isNull())
+        object.insert("errorText", errorText);
+    return object;
+}
+
+QByteArray replyBytes(const QString &cmd, int res, const QJsonArray &fields, const QString &errorText,
+                      const QString &token)
+{
+    return compactJson(replyObject(cmd, res, fields, errorText, token));
+}
+
+QStringList sendInPieces(const QByteArray &text)
+{
+    const int pieceSize = 60000;
+    QStringList steps;
+    for (int start = 0; start < text.size(); start += pieceSize)
+        steps << ScriptedPeer::send(text.mid(start, pieceSize));
+    return steps;
+}
+
+QStringList answering(const QList<QByteArray> &answers)
+{
+    QStringList steps;
+    for (const QByteArray &answer : answers)
+        steps << ScriptedPeer::read() << sendInPieces(answer);
+    return steps;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "clirunner.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+namespace CFAdaptor {
+
+// One run of the tool against a scripted peer: what it printed and the messages it wrote.
+struct PeerRun
+{
+    CliOutcome outcome;
+    QList<QJsonObject> messages;
+    qint64 startSecs = 0;
+    qint64 endSecs = 0;
+    qint64 elapsedMs = 0;
+};
+
+// Well below the 30 s reply deadline: a run that waits for it fails its test.
+constexpr int peerRunTimeoutMs = 20000;
+
+// Runs the tool with `arguments` against a peer that follows `steps`, with the variables of
+// `extra` added to its environment; false when the peer did not serve it or the tool wrote
+// something that is not a sequence of compact JSON objects.
+bool runAgainstPeer(const QStringList &arguments, const QStringList &steps, PeerRun &run,
+                    const QByteArray &input = QByteArray(),
+                    const QProcessEnvironment &extra = QProcessEnvironment());
+
+// The environment additions that give the tool `token`.
+QProcessEnvironment withToken(const QString &token);
+
+} // namespace CFAdaptor
