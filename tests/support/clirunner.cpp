@@ -24,10 +24,13 @@ QProcessEnvironment cliEnvironmentFor(const QString &socketPath)
 }
 
 CliProcess::CliProcess(const QStringList &arguments, const QByteArray &input,
-                       const QProcessEnvironment &environment)
+                       const QProcessEnvironment &environment, const QStringList &launcher)
 {
     process.setProcessEnvironment(environment);
-    process.start(cliPath(), arguments);
+    if (launcher.isEmpty())
+        process.start(cliPath(), arguments);
+    else
+        process.start(launcher.first(), launcher.mid(1) + QStringList{cliPath()} + arguments);
     if (!process.waitForStarted())
         return;
     process.write(input);

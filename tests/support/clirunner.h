@@ -31,12 +31,15 @@ QProcessEnvironment cliEnvironmentFor(const QString &socketPath);
 // corvane-cli started at construction; its standard input receives `input`
 // and is then closed. Lets a test serve a socket while the tool runs. The
 // input is handed over before the constructor returns: beyond the pipe's
-// 64 KiB that waits until the tool reads it (or exits).
+// 64 KiB that waits until the tool reads it (or exits). A non-empty
+// `launcher` (a program and its first arguments) starts the tool, given as
+// its last arguments, and passes its outcome on.
 class CliProcess
 {
 public:
     explicit CliProcess(const QStringList &arguments, const QByteArray &input = QByteArray(),
-                        const QProcessEnvironment &environment = cliEnvironment());
+                        const QProcessEnvironment &environment = cliEnvironment(),
+                        const QStringList &launcher = QStringList());
     CliProcess(const CliProcess &) = delete;
     CliProcess &operator=(const CliProcess &) = delete;
 
