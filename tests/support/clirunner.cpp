@@ -50,7 +50,7 @@ CliProcess::CliProcess(const QStringList &arguments, const QByteArray &input,
     : CliProcess(arguments, CliStreams(), environment)
 {
     feed(input);
-    process.closeWriteChannel();
+    closeInput();
 }
 
 CliProcess::CliProcess(const QStringList &arguments, const CliStreams &streams,
@@ -84,7 +84,7 @@ CliOutcome CliProcess::finish(int timeoutMs)
         outcome.standardError = "cannot start " + cliPath().toUtf8() + ": " + process.errorString().toUtf8();
         return outcome;
     }
-    process.closeWriteChannel();
+    closeInput();
     // A tool that ended while it was being fed is already finished.
     const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished(timeoutMs);
     if (!ended) {

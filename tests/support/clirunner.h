@@ -69,6 +69,9 @@ public:
     // Writes `bytes` to the input pipe and waits until they are handed over.
     void feed(const QByteArray &bytes);
 
+    // Closes the input pipe: the tool reads to its end.
+    void closeInput() { process.closeWriteChannel(); }
+
     // Closes the input pipe, waits for the end, killing the process after timeoutMs, and
     // collects its output.
     CliOutcome finish(int timeoutMs = 60000);
