@@ -81,7 +81,7 @@ qint64 decodedSize(const uchar *text, qint64 start, qint64 size)
 
 } // namespace
 
-bool replaceMalformedUtf8(QByteArray &text, qint64 sizeLimit)
+bool replaceMalformedUtf8(QByteArray &text, int sizeLimit)
 {
     const qint64 size = text.size();
     const qint64 start = text.startsWith(byteOrderMark) ? byteOrderMarkSize : 0;

@@ -8,6 +8,6 @@ namespace CFAdaptor {
 // order mark at the start is dropped, and every byte that does not belong to a well-formed
 // sequence becomes U+FFFD. No second copy of the text is made. Returns false, leaving `text`
 // as it is, when the result would be longer than `sizeLimit` bytes.
-bool replaceMalformedUtf8(QByteArray &text, qint64 sizeLimit);
+bool replaceMalformedUtf8(QByteArray &text, int sizeLimit);
 
 } // namespace CFAdaptor
