@@ -1,18 +1,14 @@
 // Many clients connecting to the sample agent at the same moment.
 
-#include "clirunner.h"
+#include "heldclients.h"
 #include "sampleagent.h"
 
-#include <QThread>
 #include <QtTest>
 
-#include <memory>
-#include <vector>
-
 using CFAdaptor::CliOutcome;
-using CFAdaptor::CliProcess;
-using CFAdaptor::CliStreams;
 using CFAdaptor::cliEnvironmentFor;
+using CFAdaptor::HeldClient;
+using CFAdaptor::runAtOnce;
 
 namespace {
 
@@ -37,18 +33,14 @@ void TestE2eConnectBurst::everyClientOfABurstIsServed()
 {
     SampleAgent agent;
     QVERIFY(agent.start());
-    const QProcessEnvironment environment = cliEnvironmentFor(agent.socketPath());
-    std::vector<std::unique_ptr<CliProcess>> processes;
+    QList<HeldClient> burst;
     for (int i = 0; i < clients; ++i)
-        processes.push_back(std::make_unique<CliProcess>(QStringList{"get", "--stdin", "assetowner"}, CliStreams(),
-                                                         environment));
-    QThread::msleep(settleMs);
-    for (const auto &process : processes)
-        process->closeInput();
+        burst.append(HeldClient{{"get", "--stdin", "assetowner"}, QByteArray()});
+    const QList<CliOutcome> outcomes = runAtOnce(burst, cliEnvironmentFor(agent.socketPath()), settleMs, runTimeoutMs);
 
     int served = 0;
     for (int i = 0; i < clients; ++i) {
-        const CliOutcome outcome = processes[i]->finish(runTimeoutMs);
+        const CliOutcome &outcome = outcomes.at(i);
         const bool ok = outcome.standardOutput == "Jane Doe\n" && outcome.standardError.isEmpty()
                 && outcome.exitStatus == 0;
         if (ok)
