@@ -378,6 +378,8 @@ QList<HostileCase> promptCases()
         {"get: a 100 MiB value", getLine, {}, hostileAgent({getReply(bulk)}), success(bulkMarker + "\n"), 1},
         {"get: a 100 MiB value ending in blanks", getLine, {}, hostileAgent({getReply("\"" + bulkMarker + " \\n \"")}),
          success(bulkMarker + "\n"), 1},
+        {"get: a 100 MiB value with invalid UTF-8", getLine, {}, hostileAgent({getReply("\"\xFF" + bulkMarker + "\"")}),
+         success("\xEF\xBF\xBD" + bulkMarker + "\n"), 1},
         // Its line is a text of its own beside the option's name: one more copy of the name.
         {"options: a 100 MiB option name", optionsLine, {}, hostileAgent({optionsReplyNaming(bulk)}),
          success("u-1=" + bulkMarker + "\n"), 1, utf16Size(bulkSize)},
