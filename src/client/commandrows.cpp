@@ -3,6 +3,7 @@
 #include "commandgrammar.h"
 #include "devicefieldreading.h"
 #include "devicefieldwriting.h"
+#include "devicetags.h"
 #include "helptexts.h"
 #include "userassignment.h"
 
@@ -24,6 +25,10 @@ CommandRows commandRows()
         {"set", SecondWord::Required, InputModifier::Any, anyWordCount, [](const CommandLine &line) { return ipcSetCF(line.secondWord, line.remainingWords.join(QLatin1Char(' ')), TextOutput); }},
         {"clear", SecondWord::Required, InputModifier::Any, anyWordCount, [](const CommandLine &line) { return ipcClearCF(line.secondWord, TextOutput); }},
         {"options", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &line) { return ipcOptionsCF(line.secondWord, TextOutput); }},
+        {"tag-get", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &) { return ipcTagGet(TextOutput); }},
+        {"tag-options", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &) { return ipcTagGetAll(TextOutput); }},
+        {"tag-set", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &line) { return ipcTagSet(line.secondWord, TextOutput); }},
+        {"tag-clear", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &line) { return ipcTagClear(line.secondWord, TextOutput); }},
         {"user-set", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &line) { return ipcUserSet(line.secondWord.trimmed(), TextOutput); }},
     };
     return {rows, std::size(rows)};
