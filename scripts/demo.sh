@@ -64,6 +64,11 @@ elif [[ -n "${agent_pid:-}" ]]; then
     show clear assetowner
     show get assetowner
     show user-set It-Support@Example.com
+    # Tags: assigning one moves it from the available list to the assigned one.
+    show tag-get
+    show tag-options
+    show tag-set backup
+    show tag-get
 else
     show -app-version
     show help
