@@ -5,6 +5,8 @@
 #include "devicefieldwriting.h"
 #include "devicetags.h"
 #include "helptexts.h"
+#include "unmanageddevicelisting.h"
+#include "unmanageddevicewriting.h"
 #include "userassignment.h"
 
 #include <iterator>
@@ -29,6 +31,17 @@ CommandRows commandRows()
         {"tag-options", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &) { return ipcTagGetAll(TextOutput); }},
         {"tag-set", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &line) { return ipcTagSet(line.secondWord, TextOutput); }},
         {"tag-clear", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &line) { return ipcTagClear(line.secondWord, TextOutput); }},
+        {"unmanaged-new", SecondWord::Any, InputModifier::Required, anyWordCount, [](const CommandLine &line) { return ipcUnmanagedDeviceNew(line.standardInputText, TextOutput); }},
+        {"unmanaged-new", SecondWord::Any, InputModifier::Any, userWordCountFrom(2), [](const CommandLine &line) { return ipcUnmanagedDeviceNew(line.userWords.at(1), TextOutput); }},
+        {"unmanaged-new", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &line) { return wrongParamsCount(line.userWords.size()); }},
+        {"unmanaged-set", SecondWord::Any, InputModifier::Required, anyWordCount, [](const CommandLine &line) { return ipcUnmanagedDeviceSet(line.standardInputText, TextOutput); }},
+        {"unmanaged-set", SecondWord::Any, InputModifier::Any, userWordCount(2), [](const CommandLine &line) { return ipcUnmanagedDeviceSet(line.userWords.at(1), TextOutput); }},
+        {"unmanaged-set", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &line) { return wrongParamsCount(line.userWords.size()); }},
+        {"unmanaged-get", SecondWord::Any, InputModifier::Any, userWordCountFrom(4), [](const CommandLine &line) { return wrongParamsCount(line.userWords); }},
+        {"unmanaged-get", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &line) {
+            const UnmanagedDeviceFilter filter = unmanagedDeviceFilter(line.userWords);
+            return ipcUnmanagedDeviceGet(filter.role, filter.relation, filter.id, TextOutput);
+        }},
         {"user-set", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &line) { return ipcUserSet(line.secondWord.trimmed(), TextOutput); }},
     };
     return {rows, std::size(rows)};
