@@ -1,5 +1,7 @@
 #include "agentserver.h"
 
+#include "listeningsocket.h"
+
 #include <QJsonDocument>
 #include <QLocalSocket>
 
@@ -19,10 +21,14 @@ bool AgentServer::listen(const QString &path, QString &error)
         error = QStringLiteral("cannot open the log %1: %2").arg(m_log.fileName(), m_log.errorString());
         return false;
     }
-    if (!m_server.listen(path)) {
-        error = QStringLiteral("cannot listen on %1: %2").arg(path, m_server.errorString());
+    QString reason;
+    const int descriptor = openListeningSocket(path, reason);
+    if (descriptor < 0) {
+        error = QStringLiteral("cannot listen on %1: %2").arg(path, reason);
         return false;
     }
+    // Taking over a listening descriptor fails only on a server that listens already.
+    m_server.listen(descriptor);
     return true;
 }
 

@@ -1,8 +1,11 @@
 #include "jsoncompletion.h"
 
+#include "utf8decoding.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QString>
+
+#include <utility>
 
 namespace CFAdaptor {
 
@@ -152,21 +155,30 @@ bool ReplyBuffer::append(const QByteArray &bytes)
 
 bool ReplyBuffer::isHopeless() const
 {
-    return m_oversized || m_tracker.state() == JsonCompletionTracker::State::Garbage;
+    return m_oversized || m_unparsable || m_tracker.state() == JsonCompletionTracker::State::Garbage;
 }
 
 bool ReplyBuffer::parse()
 {
-    // As decoding would, drop a byte order mark at the start.
-    const int start = m_bytes.startsWith(byteOrderMark) ? byteOrderMarkSize : 0;
-    const QByteArray text = QByteArray::fromRawData(m_bytes.constData() + start, m_tracker.decodedLength() - start);
+    // The text as decoding hands it on: without a byte order mark at the start, and without
+    // an incomplete character after the value.
+    QByteArray text = std::move(m_bytes);
+    text.truncate(m_tracker.decodedLength());
+    if (text.startsWith(byteOrderMark))
+        text.remove(0, byteOrderMarkSize);
     QJsonParseError error;
     QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error == QJsonParseError::IllegalUTF8String) {
-        // The reply is text: decoding turns each malformed sequence into U+FFFD.
-        document = QJsonDocument::fromJson(QString::fromUtf8(text).toUtf8(), &error);
+        // The reply is text: decoding turns each malformed sequence into U+FFFD. A reply
+        // that this makes larger than a reply may be counts as oversized.
+        m_oversized = !replaceMalformedUtf8(text, maximumSize);
+        if (m_oversized)
+            return false;
+        document = QJsonDocument::fromJson(text, &error);
     }
-    if (error.error != QJsonParseError::NoError)
+    // Only white space can follow a closed value, which changes nothing: the verdict is final.
+    m_unparsable = error.error != QJsonParseError::NoError;
+    if (m_unparsable)
         return false;
     m_object = document.object();
     return true;

@@ -68,6 +68,7 @@ private:
     QJsonObject m_object;
     bool m_complete = false;
     bool m_oversized = false;
+    bool m_unparsable = false;
 };
 
 } // namespace CFAdaptor

@@ -221,6 +221,10 @@ void TestJsonCompletion::malformedTextDecodedWhole_data()
     QTest::newRow("invalid bytes") << QByteArray("{\"a\":\"x\xFFy\xE2\x82z\xC3\"}");
     QTest::newRow("encoded surrogate") << QByteArray("{\"a\":\"\xED\xA0\x80\"}");
     QTest::newRow("overlong form") << QByteArray("{\"a\":\"\xC0\xAF\"}");
+    QTest::newRow("after a byte order mark") << QByteArray("\xEF\xBB\xBF{\"a\":\"\xFF\"}");
+    QTest::newRow("after two byte order marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF{\"a\":\"\xFE\"}");
+    QTest::newRow("partial character after the value") << QByteArray("{\"a\":\"\x80\"} \xE2\x82");
+    QTest::newRow("in a key") << QByteArray("{\"\xF5\":1}");
 }
 
 // Malformed UTF-8 completes where the plain rule completes, and its replacement characters
