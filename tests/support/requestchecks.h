@@ -26,4 +26,29 @@ inline void compareFreshField(QJsonObject sent, const QString &name, const PeerR
     QCOMPARE(sent, freshRequestField(name));
 }
 
+// The top level of a request that the tool builds afresh, without its lists.
+inline QJsonObject freshEnvelope(const QString &cmd, const QString &token, const QJsonArray &cmdParams = QJsonArray())
+{
+    return QJsonObject{{"cmd", cmd}, {"cmdParams", cmdParams}, {"res", 0}, {"secureChainToken", token}};
+}
+
+// Compares a documentation field element made afresh: a fresh field named `name`, held by
+// `instance`.
+inline void compareFreshDocumentationField(QJsonObject sent, const QString &name, const QJsonObject &instance,
+                                           const PeerRun &run)
+{
+    compareFreshField(sent.take("attribute").toObject(), name, run);
+    QCOMPARE(sent, (QJsonObject{{"instance", instance}}));
+}
+
+// Compares a request made afresh about one documentation field.
+inline void compareFreshDocumentationRequest(QJsonObject sent, const QString &cmd, const QString &token,
+                                             const QString &name, const QJsonObject &instance, const PeerRun &run)
+{
+    const QJsonArray cdFields = sent.take("cdFields").toArray();
+    QCOMPARE(sent, freshEnvelope(cmd, token));
+    QCOMPARE(cdFields.size(), 1);
+    compareFreshDocumentationField(cdFields.at(0).toObject(), name, instance, run);
+}
+
 } // namespace CFAdaptor
