@@ -10,14 +10,14 @@
 // by its template and its name, or is the template's single document.
 namespace CFAdaptor {
 
-// Validate `attributeValue` for the field as the agent defines it and store it. A value
+// Validates `attributeValue` for the field as the agent defines it and stores it. A value
 // between double underscores is a value like any other here.
 CommandResult ipcISetByTemplateNameCF(const QString &templateIdOrName, const QString &attributeName,
                                       const QString &attributeValue, OutFormat format);
 CommandResult ipcISetByDocumentNameCF(const QString &templateIdOrName, const QString &documentName,
                                       const QString &attributeName, const QString &attributeValue, OutFormat format);
 
-// Empty the field.
+// Empties the field.
 CommandResult ipcIClearByTemplateNameCF(const QString &templateIdOrName, const QString &attributeName,
                                         OutFormat format);
 CommandResult ipcIClearByDocumentNameCF(const QString &templateIdOrName, const QString &documentName,
