@@ -35,7 +35,7 @@ CommandResult ipcDocumentsCF(const QString &templateIdOrName, OutFormat format, 
 {
     CFOperation request;
     request.cmd = CFOperation::Instances;
-    // Sent untrimmed: matching the template is the agent's part.
+    // Sent untrimmed: how the template is matched is left to the agent.
     if (!templateIdOrName.isEmpty())
         request.cmdParams.append(templateIdOrName);
     return requestAndRender(request, format, filter);

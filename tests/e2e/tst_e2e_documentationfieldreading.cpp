@@ -33,7 +33,7 @@ namespace {
 
 const QString environmentToken = QStringLiteral("chain-\u00e9");
 
-// The document part of a request's record: named, never created, and no document id.
+// The document that a request's record names: by name, never created, and without an id.
 QJsonObject addressed(const QString &documentName, const QString &templateId, const QString &templateName)
 {
     return documentInstance("", documentName, false, templateId, templateName);

@@ -38,7 +38,7 @@ const QString replyToken = QStringLiteral("reply-token");
 const QString byTemplateLookup = QStringLiteral("docs-getbytemplatename-internal");
 const QString byDocumentLookup = QStringLiteral("docs-getbyname-internal");
 
-// The document part of a lookup's record: named, never created, and no document id.
+// The document that a lookup's record names: by name, never created, and without an id.
 QJsonObject addressed(const QString &documentName, const QString &templateId, const QString &templateName)
 {
     return documentInstance("", documentName, false, templateId, templateName);
