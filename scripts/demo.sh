@@ -37,7 +37,8 @@ fi
 show() {
     local status=0 word shown=()
     for word in "$@"; do
-        [[ $word != *[[:space:]]* ]] || word="\"$word\""
+        # Shown as a shell would take it: quoted when it holds blanks or quotes.
+        [[ $word != *[[:space:]\"\']* ]] || word="'${word//\'/\'\\\'\'}'"
         shown+=("$word")
     done
     printf '$ corvane-cli %s\n' "${shown[*]}"
