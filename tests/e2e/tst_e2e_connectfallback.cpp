@@ -3,8 +3,8 @@
 #include "clirunner.h"
 #include "outcomecheck.h"
 #include "scriptedpeer.h"
+#include "testenvironment.h"
 
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -19,8 +19,6 @@ using CFAdaptor::compareOutcome;
 using CFAdaptor::runCli;
 
 namespace {
-
-const char fallbackName[] = "/tmp/cfipc_nonroot0";
 
 // A listener that never accepts, with a queue of one already taken: a further connection
 // attempt can neither succeed nor be refused, it stays pending.
@@ -67,14 +65,13 @@ private slots:
 
 void TestE2eConnectFallback::pendingFirstAttemptGivesWayToSecondName()
 {
-    if (QFileInfo::exists(QString::fromLatin1(fallbackName)))
-        QSKIP("/tmp/cfipc_nonroot0 is in use on this machine");
+    SKIP_UNLESS_FALLBACK_NAME_FREE();
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const FullListener first(folder.filePath(QStringLiteral("full.sock")));
     QVERIFY(first.isFull());
     ScriptedPeer second;
-    second.setSocketPath(QString::fromLatin1(fallbackName));
+    second.setSocketPath(fallbackSocketName());
     const QByteArray reply(R"({"cmd":"get","res":0,"fields":[{"attributeName":"assetowner",)"
                            R"("attributeType":"TEXT","scriptPermission":"READ_WRITE","value":"second name"}]})");
     QVERIFY(second.start({ScriptedPeer::read(), ScriptedPeer::send(reply)}));
