@@ -163,8 +163,9 @@ bool ReplyBuffer::parse()
     QJsonParseError error;
     QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error == QJsonParseError::IllegalUTF8String) {
-        // The reply is text: decoding turns each malformed sequence into U+FFFD.
-        document = QJsonDocument::fromJson(QString::fromUtf8(text).toUtf8(), &error);
+        // The reply is text: decoding turns each malformed sequence into U+FFFD. Decoded
+        // with its length, as a byte array alone would end at the first NUL.
+        document = QJsonDocument::fromJson(QString::fromUtf8(text.constData(), text.size()).toUtf8(), &error);
     }
     if (error.error != QJsonParseError::NoError)
         return false;
