@@ -28,6 +28,18 @@ File inputFile(const QByteArray &bytes)
 
 const QString sizeMessage = QStringLiteral("stdin data exceeds maximum allowed size of 1MB");
 
+// What Qt would have printed on standard error.
+QStringList &recordedQtMessages()
+{
+    static QStringList messages;
+    return messages;
+}
+
+void recordQtMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    recordedQtMessages().append(message);
+}
+
 }
 
 class TestStandardInput : public QObject
@@ -126,6 +138,8 @@ void TestStandardInput::refusesUnknownCodec_data()
     QTest::newRow("unknown first name") << "pipe=bogus=utf-8" << "Unknown stdin codec: bogus";
     QTest::newRow("trimmed name in message") << "stdin= bogus " << "Unknown stdin codec: bogus";
     QTest::newRow("placeholder in name") << "stdin=%1" << "Unknown stdin codec: %1";
+    // ICU knows the name, but Debian ships no converter for it.
+    QTest::newRow("converter without data") << "stdin=no" << "Unknown stdin codec: no";
 }
 
 void TestStandardInput::refusesUnknownCodec()
@@ -137,10 +151,15 @@ void TestStandardInput::refusesUnknownCodec()
     QVERIFY(file);
     QString text = "left over";
     QString error;
-    QVERIFY(!readStandardInput(file.get(), modifier, text, error));
+    recordedQtMessages().clear();
+    const QtMessageHandler testHandler = qInstallMessageHandler(recordQtMessage);
+    const bool read = readStandardInput(file.get(), modifier, text, error);
+    qInstallMessageHandler(testHandler);
+    QVERIFY(!read);
     QCOMPARE(error, message);
     QCOMPARE(text, QString());
     QCOMPARE(std::ftell(file.get()), 0L);
+    QCOMPARE(recordedQtMessages(), QStringList());
 }
 
 void TestStandardInput::readsUpToTheLimit_data()
