@@ -62,6 +62,7 @@ void JsonCompletionTracker::scan(const QByteArray &text)
             scanValue(byte);
             break;
         case Phase::InEscape:
+            m_escapesNonAscii = m_escapesNonAscii || byte >= 0x80;
             m_phase = Phase::InString;
             break;
         case Phase::AfterValue:
@@ -160,9 +161,14 @@ bool ReplyBuffer::parse()
     // As decoding would, drop a byte order mark at the start.
     const int start = m_bytes.startsWith(byteOrderMark) ? byteOrderMarkSize : 0;
     const QByteArray text = QByteArray::fromRawData(m_bytes.constData() + start, m_tracker.decodedLength() - start);
+    // Qt's parser reports malformed UTF-8 in strings, but not in a byte that follows a
+    // backslash: a text with such bytes is decoded before it is parsed.
+    const bool decodeFirst = m_tracker.escapesNonAscii();
     QJsonParseError error;
-    QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error == QJsonParseError::IllegalUTF8String) {
+    QJsonDocument document;
+    if (!decodeFirst)
+        document = QJsonDocument::fromJson(text, &error);
+    if (decodeFirst || error.error == QJsonParseError::IllegalUTF8String) {
         // The reply is text: decoding turns each malformed sequence into U+FFFD. Decoded
         // with its length, as a byte array alone would end at the first NUL.
         document = QJsonDocument::fromJson(QString::fromUtf8(text.constData(), text.size()).toUtf8(), &error);

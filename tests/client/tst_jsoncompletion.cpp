@@ -153,6 +153,9 @@ void TestJsonCompletion::sameOutcomeAsReparsing_data()
     QTest::newRow("byte order mark after blank") << QByteArray(" \xEF\xBB\xBF{\"a\":2}");
     QTest::newRow("byte order mark after value") << QByteArray("{\"a\":2}\xEF\xBB\xBF");
     QTest::newRow("three byte order marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF{\"a\":2}");
+    QTest::newRow("invalid byte after a backslash") << QByteArray("{\"a\":\"x\\\xDC\"}");
+    QTest::newRow("character after a backslash") << QByteArray("{\"a\":\"x\\\xC3\xA9\"}");
+    QTest::newRow("escaped backslash before a character") << QByteArray("{\"a\":\"x\\\\\xC3\xA9\"}");
 }
 
 void TestJsonCompletion::sameOutcomeAsReparsing()
@@ -220,6 +223,8 @@ void TestJsonCompletion::replyContent_data()
             << Pieces{QByteArray("{\"t\":\"a\0b\xFF\"}", 12)} << true
             << QJsonObject{{"t", QString::fromUtf16(u"a\u0000b\ufffd", 4)}};
     QTest::newRow("array gives empty object") << Pieces{"[1,2]"} << true << QJsonObject();
+    QTest::newRow("invalid byte after a backslash never completes")
+            << Pieces{"{\"t\":\"a\\\xDC\"}"} << false << QJsonObject();
     QTest::newRow("trailing garbage never completes") << Pieces{"{\"a\":1}z", "  "} << false << QJsonObject();
     QTest::newRow("incomplete") << Pieces{"{\"a\":"} << false << QJsonObject();
 }
