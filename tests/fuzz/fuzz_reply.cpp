@@ -107,9 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QList<QByteArray> pieces = replyPieces(data, size);
     const ReplyOutcome read = gatheredByReplyBuffer(pieces);
-    const ReplyOutcome reparsed = reparsedAfterEveryPiece(pieces);
-    expect(read.completedAfter == reparsed.completedAfter && read.object == reparsed.object,
-           "the reply reader completes where re-parsing everything received completes, with the same object");
+    expect(read.completedAfter == reparsedAfterEveryPiece(pieces).completedAfter,
+           "the reply reader completes after the piece after which re-parsing everything received completes");
+    // Replacement characters for malformed UTF-8 follow from decoding the reply whole,
+    // wherever the reads divided it.
+    const QByteArray received = pieces.mid(0, read.completedAfter + 1).join();
+    expect(read.object == reparsedAfterEveryPiece({received}).object,
+           "the reply reads as everything received, decoded at once");
     renderReply(read.object);
     return 0;
 }
