@@ -65,6 +65,7 @@ void JsonCompletionTracker::scan(const QByteArray &text)
             scanValue(byte);
             break;
         case Phase::InEscape:
+            m_escapesNonAscii = m_escapesNonAscii || byte >= 0x80;
             m_phase = Phase::InString;
             break;
         case Phase::AfterValue:
@@ -166,9 +167,14 @@ bool ReplyBuffer::parse()
     text.truncate(m_tracker.decodedLength());
     if (text.startsWith(byteOrderMark))
         text.remove(0, byteOrderMarkSize);
+    // Qt's parser reports malformed UTF-8 in strings, but not in a byte that follows a
+    // backslash: a text with such bytes is decoded before it is parsed.
+    const bool decodeFirst = m_tracker.escapesNonAscii();
     QJsonParseError error;
-    QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error == QJsonParseError::IllegalUTF8String) {
+    QJsonDocument document;
+    if (!decodeFirst)
+        document = QJsonDocument::fromJson(text, &error);
+    if (decodeFirst || error.error == QJsonParseError::IllegalUTF8String) {
         // The reply is text: decoding turns each malformed sequence into U+FFFD. A reply
         // that this makes larger than a reply may be counts as oversized.
         m_oversized = !replaceMalformedUtf8(text, maximumSize);

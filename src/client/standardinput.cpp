@@ -13,12 +13,24 @@ namespace CFAdaptor {
 
 namespace {
 
+void discardQtMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+// ICU knows names whose converter data Debian does not ship (such as "no"); for those,
+// Qt prints a debug line on standard error before it gives no codec.
+QTextCodec *quietCodecForName(const QByteArray &name)
+{
+    const QtMessageHandler previous = qInstallMessageHandler(discardQtMessage);
+    QTextCodec *const codec = QTextCodec::codecForName(name);
+    qInstallMessageHandler(previous);
+    return codec;
+}
+
 QTextCodec *modifierCodec(const QString &modifier, QString &error)
 {
     if (!modifier.contains(QLatin1Char('=')))
         return QTextCodec::codecForLocale();
     const QString name = modifier.section(QLatin1Char('='), 1, 1).trimmed();
-    QTextCodec *const codec = QTextCodec::codecForName(name.toUtf8());
+    QTextCodec *const codec = quietCodecForName(name.toUtf8());
     if (!codec)
         error = QLatin1String("Unknown stdin codec: ") + name;
     return codec;

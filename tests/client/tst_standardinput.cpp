@@ -62,6 +62,18 @@ private:
 
 const QString sizeMessage = QStringLiteral("stdin data exceeds maximum allowed size of 1MB");
 
+// What Qt would have printed on standard error.
+QStringList &recordedQtMessages()
+{
+    static QStringList messages;
+    return messages;
+}
+
+void recordQtMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    recordedQtMessages().append(message);
+}
+
 }
 
 class TestStandardInput : public QObject
@@ -163,6 +175,8 @@ void TestStandardInput::refusesUnknownCodec_data()
     QTest::newRow("unknown first name") << "pipe=bogus=utf-8" << "Unknown stdin codec: bogus";
     QTest::newRow("trimmed name in message") << "stdin= bogus " << "Unknown stdin codec: bogus";
     QTest::newRow("placeholder in name") << "stdin=%1" << "Unknown stdin codec: %1";
+    // ICU knows the name, but Debian ships no converter for it.
+    QTest::newRow("converter without data") << "stdin=no" << "Unknown stdin codec: no";
 }
 
 void TestStandardInput::refusesUnknownCodec()
@@ -174,10 +188,15 @@ void TestStandardInput::refusesUnknownCodec()
     QVERIFY(file);
     QString text = "left over";
     QString error;
-    QVERIFY(!readStandardInput(descriptorOf(file), modifier, text, error));
+    recordedQtMessages().clear();
+    const QtMessageHandler testHandler = qInstallMessageHandler(recordQtMessage);
+    const bool read = readStandardInput(descriptorOf(file), modifier, text, error);
+    qInstallMessageHandler(testHandler);
+    QVERIFY(!read);
     QCOMPARE(error, message);
     QCOMPARE(text, QString());
     QCOMPARE(offsetOf(file), 0L);
+    QCOMPARE(recordedQtMessages(), QStringList());
 }
 
 void TestStandardInput::readsUpToTheLimit_data()
