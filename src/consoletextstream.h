@@ -1,5 +1,4 @@
-#ifndef CORVANE_CONSOLETEXTSTREAM_H
-#define CORVANE_CONSOLETEXTSTREAM_H
+#pragma once
 
 #include <QTextStream>
 
@@ -17,5 +16,3 @@ public:
     // "--direct-out" was given; it chooses nothing on this platform.
     const bool directOut;
 };
-
-#endif

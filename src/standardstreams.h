@@ -1,5 +1,4 @@
-#ifndef CORVANE_STANDARDSTREAMS_H
-#define CORVANE_STANDARDSTREAMS_H
+#pragma once
 
 // Puts /dev/null in place of a standard descriptor (0, 1 or 2) that is closed at start, so
 // that no descriptor opened later takes its place: Qt's event dispatcher opens one when the
@@ -12,5 +11,3 @@ void reserveStandardDescriptors();
 // saw an error, writes "Unable to write standard output: " and the system's error text on
 // standard error and returns 1.
 int endStandardOutput(int status, bool streamWritten);
-
-#endif

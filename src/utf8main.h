@@ -1,5 +1,4 @@
-#ifndef CORVANE_UTF8MAIN_H
-#define CORVANE_UTF8MAIN_H
+#pragma once
 
 #include "commandresult.h"
 
@@ -15,5 +14,3 @@ namespace CFAdaptor {
 int printCommandResult(const CommandResult &result, bool directOut);
 
 }
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef CORVANE_VERSIONS_H
-#define CORVANE_VERSIONS_H
+#pragma once
 
 #include <string>
 
@@ -14,5 +13,3 @@ extern const std::string gitVersionBranch;
 extern const std::string agentBuildTimestamp;  // yyyy-MM-ddTHH:mm:ssZ
 
 }
-
-#endif

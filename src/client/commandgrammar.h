@@ -1,5 +1,4 @@
-#ifndef CORVANE_COMMANDGRAMMAR_H
-#define CORVANE_COMMANDGRAMMAR_H
+#pragma once
 
 #include "commandresult.h"
 
@@ -36,5 +35,3 @@ CommandResult wrongParamsCount(int count);
 CommandResult parseCLIArgumentsAndSTDIN(QStringList arguments);
 
 }
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef CORVANE_COMMANDRESULT_H
-#define CORVANE_COMMANDRESULT_H
+#pragma once
 
 #include <QString>
 
@@ -25,5 +24,3 @@ inline CommandResult refuse(const QString &message)
 }
 
 }
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef CORVANE_COMMANDROWS_H
-#define CORVANE_COMMANDROWS_H
+#pragma once
 
 #include "commandresult.h"
 
@@ -51,5 +50,3 @@ struct CommandRows
 CommandRows commandRows();
 
 }
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef CORVANE_HELPTEXTS_H
-#define CORVANE_HELPTEXTS_H
+#pragma once
 
 namespace CFAdaptor {
 
@@ -12,5 +11,3 @@ void printHelp();
 void printCodecs();
 
 }
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef CORVANE_STANDARDINPUT_H
-#define CORVANE_STANDARDINPUT_H
+#pragma once
 
 #include <QString>
 
@@ -17,5 +16,3 @@ bool isStandardInputModifier(const QString &modifier);
 bool readStandardInput(int input, const QString &modifier, QString &text, QString &error);
 
 }
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef CORVANE_TESTS_CLIRUNNER_H
-#define CORVANE_TESTS_CLIRUNNER_H
+#pragma once
 
 #include <QByteArray>
 #include <QProcess>
@@ -93,5 +92,3 @@ CliOutcome runCli(const QStringList &arguments, const CliStreams &streams,
                   const QProcessEnvironment &environment = cliEnvironment(), int timeoutMs = 60000);
 
 }
-
-#endif
