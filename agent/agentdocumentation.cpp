@@ -54,6 +54,7 @@ CFOperation AgentService::answerInstances(const CFOperation &request) const
 SampleDocument *AgentService::findDocument(const CDInstance &reference, QString &error)
 {
     if (!reference.id.isEmpty()) {
+        // cppcheck-suppress constVariable
         for (SampleTemplate &sampleTemplate : m_data.templates) {
             for (SampleDocument &document : sampleTemplate.documents) {
                 if (document.instance.created && document.instance.id == reference.id)

@@ -39,15 +39,15 @@ bool ListeningSocket::listen(const QString &path, QString &error)
         return false;
     }
     std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-    const int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (descriptor < 0 || bind(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0
-        || ::listen(descriptor, SOMAXCONN) != 0) {
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listener < 0 || bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0
+        || ::listen(listener, SOMAXCONN) != 0) {
         error = QString::fromLocal8Bit(std::strerror(errno));
-        if (descriptor >= 0)
-            close(descriptor);
+        if (listener >= 0)
+            close(listener);
         return false;
     }
-    m_descriptor = descriptor;
+    m_descriptor = listener;
     m_path = name;
     return true;
 }

@@ -11,7 +11,8 @@ namespace {
 QList<CFAttribute> fieldsFrom(const QJsonValue &value)
 {
     QList<CFAttribute> fields;
-    for (const QJsonValue &element : value.toArray())
+    const QJsonArray elements = value.toArray();
+    for (const QJsonValue &element : elements)
         fields.append(CFAttribute::fromJson(element.toObject()));
     return fields;
 }
@@ -19,7 +20,8 @@ QList<CFAttribute> fieldsFrom(const QJsonValue &value)
 QList<CFDeviceTag> tagsFrom(const QJsonValue &value)
 {
     QList<CFDeviceTag> tags;
-    for (const QJsonValue &element : value.toArray())
+    const QJsonArray elements = value.toArray();
+    for (const QJsonValue &element : elements)
         tags.append(tagFromJson(element.toObject()));
     return tags;
 }
@@ -28,7 +30,8 @@ SampleTemplate templateFrom(const QJsonObject &object)
 {
     SampleTemplate sampleTemplate;
     sampleTemplate.info = templateFromJson(object);
-    for (const QJsonValue &element : object.value(QLatin1String("documents")).toArray()) {
+    const QJsonArray documents = object.value(QLatin1String("documents")).toArray();
+    for (const QJsonValue &element : documents) {
         const QJsonObject document = element.toObject();
         SampleDocument sampleDocument;
         sampleDocument.instance = CDInstance::fromJson(document);
@@ -59,12 +62,14 @@ bool loadSampleData(const QString &path, SampleData &data, QString &error)
     const QJsonObject root = document.object();
     data = SampleData();
     data.fields = fieldsFrom(root.value(QLatin1String("fields")));
-    for (const QJsonValue &element : root.value(QLatin1String("templates")).toArray())
+    const QJsonArray templates = root.value(QLatin1String("templates")).toArray();
+    for (const QJsonValue &element : templates)
         data.templates.append(templateFrom(element.toObject()));
     const QJsonObject tags = root.value(QLatin1String("tags")).toObject();
     data.assignedTags = tagsFrom(tags.value(QLatin1String("assigned")));
     data.availableTags = tagsFrom(tags.value(QLatin1String("available")));
-    for (const QJsonValue &element : root.value(QLatin1String("unmanagedDevices")).toArray())
+    const QJsonArray devices = root.value(QLatin1String("unmanagedDevices")).toArray();
+    for (const QJsonValue &element : devices)
         data.unmanagedDevices.append(CFUnmanagedDevice::fromJson(element.toObject()));
     data.userEmail = root.value(QLatin1String("user")).toString();
     return true;

@@ -27,6 +27,8 @@ CommandResult ipcOptionsCF(const QString &attributeName, OutFormat format)
     return requestAndRender(fieldRequest(CFOperation::Options, namedField(attributeName.trimmed())), format);
 }
 
+// cppcheck-suppress passedByValue
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 CommandResult ipcGetAll(OutFormat format, QString filter)
 {
     CFOperation request;

@@ -49,11 +49,11 @@ CommandResult ipcGetComputeField(QLocalSocket &socket, QString &attributeValue, 
 CommandResult ipcCheckCF(QLocalSocket &socket, CFAttribute &targetAttribute, QString attributeValue)
 {
     const CFOperation lookup = exchange(socket, fieldRequest(CFOperation::GetInternal, targetAttribute));
-    const CommandResult refusal = judgeLookup(lookup);
+    CommandResult refusal = judgeLookup(lookup);
     if (refusal.code != 0)
         return refusal;
     bool isComputed = false;
-    const CommandResult computed = ipcGetComputeField(socket, attributeValue, isComputed);
+    CommandResult computed = ipcGetComputeField(socket, attributeValue, isComputed);
     if (computed.code != 0)
         return computed;
 
@@ -70,7 +70,7 @@ CommandResult ipcSetCF(const QString &attributeName, const QString &attributeVal
 {
     return withAgent([&](QLocalSocket &socket) {
         CFAttribute target = namedField(attributeName.trimmed());
-        const CommandResult checked = ipcCheckCF(socket, target, attributeValue);
+        CommandResult checked = ipcCheckCF(socket, target, attributeValue);
         if (checked.code != 0)
             return checked;
         // The JSON form shows what the agent stored; the text form blanks it.
@@ -84,7 +84,7 @@ CommandResult ipcClearCF(const QString &attributeName, OutFormat format)
     return withAgent([&](QLocalSocket &socket) {
         // The lookup reply becomes the change request: it goes back with its own token and lists.
         CFOperation message = exchange(socket, fieldRequest(CFOperation::GetInternal, namedField(attributeName.trimmed())));
-        const CommandResult refusal = judgeLookup(message);
+        CommandResult refusal = judgeLookup(message);
         if (refusal.code != 0)
             return refusal;
         CFAttribute cleared = message.fields.first();

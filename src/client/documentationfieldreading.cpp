@@ -24,6 +24,8 @@ CommandResult readField(const CFOperation &request, OutFormat format)
 
 } // namespace
 
+// cppcheck-suppress passedByValue
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 CommandResult ipcTemplatesCF(OutFormat format, QString filter)
 {
     CFOperation request;
@@ -31,6 +33,8 @@ CommandResult ipcTemplatesCF(OutFormat format, QString filter)
     return requestAndRender(request, format, filter);
 }
 
+// cppcheck-suppress passedByValue
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 CommandResult ipcDocumentsCF(const QString &templateIdOrName, OutFormat format, QString filter)
 {
     CFOperation request;

@@ -31,11 +31,11 @@ CommandResult changeField(const CFOperation &lookup, CFOperation::OperationType 
     return withAgent([&](QLocalSocket &socket) {
         // The reply goes back with its own token and lists, not the environment's.
         CFOperation message = exchange(socket, lookup);
-        const CommandResult refusal = judgeLookup(message);
+        CommandResult refusal = judgeLookup(message);
         if (refusal.code != 0)
             return refusal;
         CDCFAttribute changed = message.cdFields.first();
-        const CommandResult valued = newValue(changed.attribute);
+        CommandResult valued = newValue(changed.attribute);
         if (valued.code != 0)
             return valued;
         message.cmd = change;

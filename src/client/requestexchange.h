@@ -29,7 +29,7 @@ template <typename Flow>
 CommandResult withAgent(Flow &&flow)
 {
     QLocalSocket socket;
-    const CommandResult connected = connectToAgent(socket);
+    CommandResult connected = connectToAgent(socket);
     if (connected.code != 0)
         return connected;
     return flow(socket);

@@ -92,7 +92,7 @@ QString givenValueText(const CFAttribute &field)
 CommandResult checkCustomFields(QLocalSocket &socket, QList<CFAttribute> &fields)
 {
     for (CFAttribute &field : fields) {
-        const CommandResult checked = ipcCheckCF(socket, field, givenValueText(field));
+        CommandResult checked = ipcCheckCF(socket, field, givenValueText(field));
         if (checked.code != 0)
             return checked;
     }
@@ -166,10 +166,10 @@ CommandResult writeResult(QLocalSocket &socket, const CFOperation &request, OutF
 CommandResult ipcUnmanagedDeviceNew(const QString &deviceJson, OutFormat format)
 {
     return withGivenDevice(deviceJson, [&](QLocalSocket &socket, CFUnmanagedDevice device) {
-        const CommandResult refusal = checkCreation(device);
+        CommandResult refusal = checkCreation(device);
         if (refusal.code != 0)
             return refusal;
-        const CommandResult checked = checkCustomFields(socket, device.customFieldValues);
+        CommandResult checked = checkCustomFields(socket, device.customFieldValues);
         if (checked.code != 0)
             return checked;
         return writeResult(socket, deviceRequest(CFOperation::UnmanagedNew, device), format);
@@ -179,7 +179,7 @@ CommandResult ipcUnmanagedDeviceNew(const QString &deviceJson, OutFormat format)
 CommandResult ipcUnmanagedDeviceSet(const QString &deviceJson, OutFormat format)
 {
     return withGivenDevice(deviceJson, [&](QLocalSocket &socket, CFUnmanagedDevice given) {
-        const CommandResult refusal = checkUpdate(given);
+        CommandResult refusal = checkUpdate(given);
         if (refusal.code != 0)
             return refusal;
 
@@ -194,7 +194,7 @@ CommandResult ipcUnmanagedDeviceSet(const QString &deviceJson, OutFormat format)
         CFUnmanagedDevice stored = lookup.cfUnmanagedDevices.first();
         mergeMembers(stored, given);
 
-        const CommandResult checked = checkCustomFields(socket, given.customFieldValues);
+        CommandResult checked = checkCustomFields(socket, given.customFieldValues);
         if (checked.code != 0)
             return checked;
         for (const CFAttribute &field : qAsConst(given.customFieldValues))

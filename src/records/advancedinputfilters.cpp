@@ -225,6 +225,7 @@ bool checkDateFilter(const QJsonObject &filter, qint64 msecsSinceEpoch, bool isD
 
 } // namespace
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 bool CFAttribute::checkValueForMatchAdvancedFilters(QVariant typedValue, QString &errorText, bool isIPv4,
                                                     bool isIPv6) const
 {

@@ -386,6 +386,8 @@ bool readTypedValue(const CFAttribute &field, const QString &text, QVariant &typ
 
 } // namespace
 
+// cppcheck-suppress passedByValue
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 bool CFAttribute::setValue(QString attributeValue, QString &errorText)
 {
     errorText.clear();

@@ -137,6 +137,8 @@ QStringList filteredLines(const QStringList &lines, const QString &filter)
 
 } // namespace
 
+// cppcheck-suppress passedByValue
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 QString CFOperation::toString(QString filter) const
 {
     if (res == 1)
