@@ -21,6 +21,7 @@ CommandRows commandRows()
     // this order: help, codecs, get, set, clear, options, org-set, org-clear,
     // org-options, templates, documents, tag-get, tag-options, tag-set,
     // tag-clear, unmanaged-new, unmanaged-set, unmanaged-get, user-set.
+    // clang-format off
     static constexpr CommandRow rows[] = {
         {"help", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &) { printHelp(); return CommandResult{0, QString()}; }},
         {"codecs", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &) { printCodecs(); return CommandResult{0, QString()}; }},
@@ -64,6 +65,7 @@ CommandRows commandRows()
         }},
         {"user-set", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &line) { return ipcUserSet(line.secondWord.trimmed(), TextOutput); }},
     };
+    // clang-format on
     return {rows, std::size(rows)};
 }
 

@@ -49,6 +49,7 @@ void TestCommandGrammar::splitsWords_data()
     QTest::addColumn<QStringList>("remaining");
     QTest::addColumn<bool>("standardInput");
 
+    // clang-format off
     QTest::newRow("no words") << QStringList() << "" << "" << "" << QStringList() << false;
     QTest::newRow("command alone") << QStringList{"get"} << "get" << "" << "" << QStringList() << false;
     QTest::newRow("second word lower-cased, command and rest kept")
@@ -80,6 +81,7 @@ void TestCommandGrammar::splitsWords_data()
     QTest::newRow("single dash is no modifier")
         << QStringList{"x", "-stdin", "y"} << "x" << "-stdin" << "" << QStringList{"y"} << false;
     QTest::newRow("empty words") << QStringList{"", "", ""} << "" << "" << "" << QStringList{""} << false;
+    // clang-format on
 }
 
 void TestCommandGrammar::splitsWords()
@@ -175,6 +177,7 @@ void TestCommandGrammar::wordCountMessages_data()
     QTest::addColumn<QString>("withWords");
     QTest::addColumn<QString>("countOnly");
 
+    // clang-format off
     QTest::newRow("none") << QStringList() << "Wrong params count: 0 / " << "Wrong params count: 0";
     QTest::newRow("one") << QStringList{"a"} << "Wrong params count: 1 / a" << "Wrong params count: 1";
     QTest::newRow("words with blanks and placeholders")
@@ -182,6 +185,7 @@ void TestCommandGrammar::wordCountMessages_data()
         << "Wrong params count: 4";
     QTest::newRow("twelve") << QString("a b c d e f g h i j k l").split(' ')
                             << "Wrong params count: 12 / a b c d e f g h i j k l" << "Wrong params count: 12";
+    // clang-format on
 }
 
 void TestCommandGrammar::wordCountMessages()

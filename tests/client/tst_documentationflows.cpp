@@ -93,6 +93,7 @@ void TestDocumentationFlows::flowsNoRowReaches_data()
     const Flow byId = [] { return ipcIGetByDocumentIdCF(QStringLiteral(" 101 "), QStringLiteral(" Vlan "), TextOutput); };
     const QJsonObject byIdRecord = documentInstance("101", "", false, "", "");
     const QJsonObject vlan = documentationField(fieldDefinition("vlan", "NUMERIC", 120), coreSwitch());
+    // clang-format off
     QTest::newRow("one field by document id, names trimmed, case kept")
             << byId << "docs-getbyid" << "Vlan" << byIdRecord << documentationReply("docs-getbyid", 0, {vlan}) << 0
             << "120";
@@ -128,6 +129,7 @@ void TestDocumentationFlows::flowsNoRowReaches_data()
             << allByNumber << "docs-getallbyname" << "" << documentInstance("", "Core Switch", false, "0", "")
             << documentationReply("docs-getallbyname", 1, {}, "Unknown documentation template '0'") << 1
             << "Unknown documentation template '0'";
+    // clang-format on
 }
 
 // One request with the record of the flow's form, and the reply rendered by its own command.

@@ -169,6 +169,7 @@ void TestStandardInput::refusesUnknownCodec_data()
     QTest::addColumn<QString>("modifier");
     QTest::addColumn<QString>("message");
 
+    // clang-format off
     QTest::newRow("empty name") << "stdin=" << "Unknown stdin codec: ";
     QTest::newRow("blank name") << "stdin=  " << "Unknown stdin codec: ";
     QTest::newRow("unknown name") << "stdin=nosuchcodec" << "Unknown stdin codec: nosuchcodec";
@@ -177,6 +178,7 @@ void TestStandardInput::refusesUnknownCodec_data()
     QTest::newRow("placeholder in name") << "stdin=%1" << "Unknown stdin codec: %1";
     // ICU knows the name, but Debian ships no converter for it.
     QTest::newRow("converter without data") << "stdin=no" << "Unknown stdin codec: no";
+    // clang-format on
 }
 
 void TestStandardInput::refusesUnknownCodec()

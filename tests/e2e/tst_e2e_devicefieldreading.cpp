@@ -64,6 +64,7 @@ void TestE2eDeviceFieldReading::getRequestOnTheWire_data()
     QTest::addColumn<QString>("cmd");
     QTest::addColumn<QString>("attributeName");
 
+    // clang-format off
     QTest::newRow("get") << QStringList{"get", "assetowner"} << false << QString() << "get" << "assetowner";
     QTest::newRow("get with token") << QStringList{"get", "assetowner"} << true << "chain-7\u00e9" << "get"
                                     << "assetowner";
@@ -77,6 +78,7 @@ void TestE2eDeviceFieldReading::getRequestOnTheWire_data()
     QTest::newRow("options without a name") << QStringList{"options"} << false << QString() << "options" << "";
     QTest::newRow("options ignores further words") << QStringList{"options", "site", "extra", "words"} << false
                                                    << QString() << "options" << "site";
+    // clang-format on
 }
 
 // The request is one compact JSON object with nothing around it, and holds exactly these keys.

@@ -226,6 +226,7 @@ void TestE2eDeviceFieldWriting::computedSet_data()
     QTest::addColumn<QJsonValue>("storedValue");
 
     const QJsonObject text = fieldDefinition("assetowner", "TEXT", "Jane Doe");
+    // clang-format off
     QTest::newRow("text copied") << "__serialnumber__" << "serialnumber"
                                  << fieldDefinition("serialnumber", "TEXT", "SN-4F2K9Q7", "READ_ONLY") << text
                                  << QJsonValue("SN-4F2K9Q7");
@@ -257,6 +258,7 @@ void TestE2eDeviceFieldWriting::computedSet_data()
     QTest::newRow("read-only computed field may be read") << "__locked__" << "locked"
                                                           << fieldDefinition("locked", "TEXT", "v", "READ_ONLY") << text
                                                           << QJsonValue("v");
+    // clang-format on
 }
 
 // A value "__name__" sends a get for that field between the lookup and the set, on the same

@@ -95,6 +95,7 @@ void TestE2eDocumentationFieldReading::fieldRequestsOnTheWire_data()
     QTest::addColumn<QJsonObject>("instance");
 
     const QString byTemplate = QStringLiteral("docs-getbytemplatename");
+    // clang-format off
     QTest::newRow("by template: a positive id fills id and name")
             << QStringList{"get", "12", "total"} << byTemplate << "total" << addressed("", "12", "12");
     QTest::newRow("by template: a negative id fills id and name")
@@ -142,6 +143,7 @@ void TestE2eDocumentationFieldReading::fieldRequestsOnTheWire_data()
                                                  << "docs-optionsbytemplatename" << "layer" << addressed("", "", "servers");
     QTest::newRow("options by document") << QStringList{"org-options", "7x", " Core Switch ", "Layer"}
                                          << "docs-optionsbyname" << "Layer" << addressed("Core Switch", "7x", "7x");
+    // clang-format on
 }
 
 // One request: the command, a fresh field by name, the document as the form addresses it, the

@@ -274,6 +274,7 @@ QList<HostileCase> promptCases()
     const QByteArray garbage(" garbage");
     const QByteArray bulk = "\"" + bulkMarker + "\"";
 
+    // clang-format off
     return {
         // Nesting.
         {"get: nested to the parser's limit", getLine, {}, hostileAgent({getReply(nestedValue(parserNestingLimit))}),
@@ -407,6 +408,7 @@ QList<HostileCase> promptCases()
         {"set: change reply cut off", setLine, {}, hostileAgent({lookupReply(), setReply().chopped(2)}, close),
          failure(unfilled), 2},
     };
+    // clang-format on
 }
 
 // Replies that never complete while the agent keeps the connection open: the reply deadline ends
@@ -420,6 +422,7 @@ QList<HostileCase> deadlineCases()
     const QString longestName(131000, QLatin1Char('n'));
     const QByteArray mebibyteValue(1024 * 1024, 'v');
 
+    // clang-format off
     return {
         {"get: nested beyond the parser's limit", getLine, {}, hostileAgent({getReply(deep)}), failure(timedOut), 1},
         {"options: nested beyond the parser's limit", optionsLine, {},
@@ -444,6 +447,7 @@ QList<HostileCase> deadlineCases()
          hostileAgent({lookupReply({fieldDefinition("assetkey", "TEXT_ENCRYPTED")})}, Ending::Stall),
          failure(unfilled), 2},
     };
+    // clang-format on
 }
 
 } // namespace

@@ -504,6 +504,7 @@ void TestAdvancedInputFilters::pastAndFuture_data()
 
     const QTime midnight(0, 0);
     const QTime lastSecond(23, 59, 59);
+    // clang-format off
     QTest::newRow("past: yesterday") << "DATE" << "PAST_DATES_ONLY" << -1 << midnight << true;
     QTest::newRow("past: today") << "DATE" << "PAST_DATES_ONLY" << 0 << midnight << false;
     QTest::newRow("past: tomorrow") << "DATE" << "PAST_DATES_ONLY" << 1 << midnight << false;
@@ -515,6 +516,7 @@ void TestAdvancedInputFilters::pastAndFuture_data()
     QTest::newRow("future: yesterday") << "DATE" << "FUTURE_DATES_ONLY" << -1 << midnight << false;
     QTest::newRow("future: tomorrow, first second") << "DATE_TIME" << "FUTURE_DATES_ONLY" << 1 << midnight << true;
     QTest::newRow("future: today, last second") << "DATE_TIME" << "FUTURE_DATES_ONLY" << 0 << lastSecond << false;
+    // clang-format on
 }
 
 // Today is the UTC date, read when the filter runs; the check is repeated if the date turns meanwhile.

@@ -731,11 +731,13 @@ void TestCFAttributeValidation::unknownType_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("input");
+    // clang-format off
     QTest::newRow("unknown word") << "NUMBER" << "5";
     QTest::newRow("known word in lower case") << "text" << "abc";
     QTest::newRow("known word with a blank") << "TEXT " << "abc";
     QTest::newRow("empty type") << "" << "abc";
     QTest::newRow("enumerator without wire string") << "UNKNOWN" << "abc";
+    // clang-format on
 }
 
 // The one refusal without a message.

@@ -55,10 +55,12 @@ void TestDocumentationRecords::templateElement_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("name");
 
+    // clang-format off
     QTest::newRow("both texts") << QJsonObject{{"id", "17"}, {"name", "Servers"}} << "17" << "Servers";
     QTest::newRow("numeric id reads empty") << QJsonObject{{"id", 17}, {"name", "Servers"}} << "" << "Servers";
     QTest::newRow("null name") << QJsonObject{{"id", "3"}, {"name", QJsonValue::Null}} << "3" << "";
     QTest::newRow("empty element") << QJsonObject() << "" << "";
+    // clang-format on
 }
 
 void TestDocumentationRecords::templateElement()
@@ -191,6 +193,7 @@ void TestDocumentationRecords::shortFormat_data()
     QTest::addColumn<QJsonObject>("addedKeys");
     QTest::addColumn<QStringList>("warnings");
 
+    // clang-format off
     QTest::newRow("created document")
         << true << "12" << "Rack A" << "3"
         << QJsonObject{{"documentId", 12}, {"templateId", 3}} << QStringList();
@@ -209,6 +212,7 @@ void TestDocumentationRecords::shortFormat_data()
     QTest::newRow("id of a document not created, no template")
         << false << "5" << "" << ""
         << QJsonObject() << QStringList{"CDCFAttribute: detected not null docId for not instantiated doc"};
+    // clang-format on
 }
 
 void TestDocumentationRecords::shortFormat()

@@ -138,12 +138,14 @@ void TestJsonConversions::signOnZero_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("result");
 
+    // clang-format off
     QTest::newRow("negative zero") << "-0" << "0";
     QTest::newRow("zero") << "0" << "0";
     QTest::newRow("negative number") << "-5" << "-5";
     QTest::newRow("negative fraction") << "-0.5" << "-0.5";
     QTest::newRow("negative number ending in zero") << "-10" << "-10";
     QTest::newRow("empty") << "" << "";
+    // clang-format on
 }
 
 void TestJsonConversions::signOnZero()
