@@ -6,11 +6,14 @@ jobs="$(nproc)"
 ((jobs <= 8)) || jobs=8
 
 plain_build="$root/build"
-plain_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_WERROR=ON)
+# The plain build also writes the compile database that the static checks read.
+plain_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_WERROR=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON)
 sanitizer_build="$root/build-asan"
 sanitizer_options=(-DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON -DCORVANE_WERROR=ON)
 
 required_packages=(cmake g++ make qtbase5-dev git)
+# The layout and static checks of scripts/test.sh.
+check_packages=(clang-format clang-tidy cppcheck)
 
 # ensure_packages [packages...]: installs whichever of the packages (the required ones
 # when none is named) are missing; prints nothing when none is.

@@ -1,37 +1,33 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds corvane-cli and runs it with the given
-# arguments, or a short tour without arguments. When the sample agent is built,
-# the tool talks to it on a private socket, and the agent is stopped at the end.
+# arguments, or a short tour without arguments. The tool talks to the sample agent
+# on a private socket, and the agent is stopped at the end.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 ensure_packages
 
-targets=(corvane-cli)
-[[ ! -f "$root/agent/CMakeLists.txt" ]] || targets+=(corvane-sample-agent)
-configure_and_build "$plain_build" "${plain_options[@]}" -- "${targets[@]}"
+configure_and_build "$plain_build" "${plain_options[@]}" -- corvane-cli corvane-sample-agent
 
 cli="$plain_build/src/corvane-cli"
 agent="$plain_build/agent/corvane-sample-agent"
 
-if [[ -x "$agent" ]]; then
-    workdir="$(mktemp -d)"
-    socket="$workdir/cfipc"
-    (cd "$root" && exec "$agent" --socket "$socket") >"$workdir/agent.log" 2>&1 &
-    agent_pid=$!
-    trap 'kill "$agent_pid" 2>/dev/null || true; wait "$agent_pid" 2>/dev/null || true; rm -rf "$workdir"' EXIT
-    trap 'exit 130' INT TERM
-    for _ in $(seq 50); do
-        [[ ! -S "$socket" ]] || break
-        kill -0 "$agent_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if [[ ! -S "$socket" ]]; then
-        echo "The sample agent did not start:" >&2
-        cat "$workdir/agent.log" >&2
-        exit 1
-    fi
-    export CF_IPC_TEST_SOCKET="$socket"
+workdir="$(mktemp -d)"
+socket="$workdir/cfipc"
+(cd "$root" && exec "$agent" --socket "$socket") >"$workdir/agent.log" 2>&1 &
+agent_pid=$!
+trap 'kill "$agent_pid" 2>/dev/null || true; wait "$agent_pid" 2>/dev/null || true; rm -rf "$workdir"' EXIT
+trap 'exit 130' INT TERM
+for _ in $(seq 50); do
+    [[ ! -S "$socket" ]] || break
+    kill -0 "$agent_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [[ ! -S "$socket" ]]; then
+    echo "The sample agent did not start:" >&2
+    cat "$workdir/agent.log" >&2
+    exit 1
 fi
+export CF_IPC_TEST_SOCKET="$socket"
 
 # show <arguments...>: runs the tool as a user would type it, with its exit status.
 show() {
@@ -48,7 +44,7 @@ show() {
 
 if (($# > 0)); then
     "$cli" "$@"
-elif [[ -n "${agent_pid:-}" ]]; then
+else
     # A few field types of the sample agent's data set, read as a script would.
     show get assetowner
     show get backupenabled
@@ -87,7 +83,4 @@ elif [[ -n "${agent_pid:-}" ]]; then
     show unmanaged-set '{"id":4,"name":"Rack PDU A","customFieldValues":{"assetowner":"Facilities"}}'
     show unmanaged-get --id=4
     show unmanaged-new '{"name":"Rack PDU B","role":"Power","relation":"Rack 4","purchaseDate":"2099-01-01"}'
-else
-    show -app-version
-    show help
 fi
