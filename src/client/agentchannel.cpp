@@ -24,8 +24,8 @@ bool isTrustedPeer(const QLocalSocket &socket, const QString &name, QString &ref
     refusal.clear();
     ucred credentials{};
     socklen_t length = sizeof credentials;
-    const bool known = getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED,
-                                  &credentials, &length) == 0
+    const int descriptor = static_cast<int>(socket.socketDescriptor());
+    const bool known = getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0
             && length == sizeof credentials;
     if (!known) {
         refusal = QStringLiteral("the credentials of the process listening on %1 cannot be read").arg(name);

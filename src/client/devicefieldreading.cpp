@@ -7,7 +7,8 @@ namespace CFAdaptor {
 CommandResult ipcGetCF(const QString &attributeName, OutFormat format)
 {
     return withAgent([&](QLocalSocket &socket) {
-        const QJsonObject replyObject = exchangeJson(socket, fieldRequest(CFOperation::Get, namedField(attributeName.trimmed())));
+        const CFOperation request = fieldRequest(CFOperation::Get, namedField(attributeName.trimmed()));
+        const QJsonObject replyObject = exchangeJson(socket, request);
         const CFOperation reply = CFOperation::fromJson(replyObject);
         if (reply.res != 0) {
             if (replyObject.isEmpty() && socket.error() == QLocalSocket::SocketTimeoutError)
