@@ -34,7 +34,7 @@ void readDate(const QJsonObject &object, QLatin1String key, std::optional<QDate>
 {
     const QJsonValue value = object.value(key);
     if (isPresent(value))
-        member = QDate::fromString(jsonToText(value), isoDateFormat());
+        member = isoDateFromText(jsonToText(value));
 }
 
 void readPurchaseAmount(const QJsonObject &object, std::optional<double> &member)

@@ -20,4 +20,9 @@ inline QString isoDateText(const QDate &date)
     return QLocale::c().toString(date, isoDateFormat());
 }
 
+// The date that QDate::fromString(text, isoDateFormat()) reads, without its cost: Qt's format
+// parser goes through the local time zone for every date (glibc then re-reads /etc/localtime),
+// which made the dates the main cost of a large listing. An invalid date when it reads none.
+QDate isoDateFromText(const QString &text);
+
 } // namespace CFAdaptor
