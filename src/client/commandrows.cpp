@@ -4,6 +4,7 @@
 #include "devicefieldreading.h"
 #include "devicefieldwriting.h"
 #include "helptexts.h"
+#include "unmanageddevicelisting.h"
 #include "userassignment.h"
 
 #include <iterator>
@@ -24,6 +25,11 @@ CommandRows commandRows()
         {"set", SecondWord::Required, InputModifier::Any, anyWordCount, [](const CommandLine &line) { return ipcSetCF(line.secondWord, line.remainingWords.join(QLatin1Char(' ')), TextOutput); }},
         {"clear", SecondWord::Required, InputModifier::Any, anyWordCount, [](const CommandLine &line) { return ipcClearCF(line.secondWord, TextOutput); }},
         {"options", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &line) { return ipcOptionsCF(line.secondWord, TextOutput); }},
+        {"unmanaged-get", SecondWord::Any, InputModifier::Any, userWordCountFrom(4), [](const CommandLine &line) { return wrongParamsCount(line.userWords); }},
+        {"unmanaged-get", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &line) {
+            const UnmanagedDeviceFilter filter = unmanagedDeviceFilter(line.userWords);
+            return ipcUnmanagedDeviceGet(filter.role, filter.relation, filter.id, TextOutput);
+        }},
         {"user-set", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &line) { return ipcUserSet(line.secondWord.trimmed(), TextOutput); }},
     };
     return {rows, std::size(rows)};
