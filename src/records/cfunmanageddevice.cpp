@@ -1,11 +1,13 @@
 #include "cfunmanageddevice.h"
 
+#include "indentedjson.h"
 #include "isodateformat.h"
 #include "jsonconversions.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QLocale>
+#include <QMap>
 #include <QStringList>
 #include <QVariant>
 
@@ -90,13 +92,24 @@ QString displayText(const CFAttribute &field)
     }
 }
 
-QJsonObject customFieldsForDisplay(const QList<CFAttribute> &fields)
+// Keyed by name, or by id for a field without one; a later field replaces an earlier one. The
+// map's order is the order in which Qt writes the keys of a JSON object.
+QMap<QString, QString> customFieldTextsForDisplay(const QList<CFAttribute> &fields)
 {
-    QJsonObject byName;
+    QMap<QString, QString> byName;
     for (const CFAttribute &field : fields) {
         const QString key = field.attributeName.isEmpty() ? field.getAttrIdString() : field.attributeName;
         byName.insert(key, displayText(field));
     }
+    return byName;
+}
+
+QJsonObject customFieldsForDisplay(const QList<CFAttribute> &fields)
+{
+    QJsonObject byName;
+    const QMap<QString, QString> texts = customFieldTextsForDisplay(fields);
+    for (auto it = texts.constBegin(); it != texts.constEnd(); ++it)
+        byName.insert(it.key(), it.value());
     return byName;
 }
 
@@ -163,6 +176,33 @@ QJsonObject CFUnmanagedDevice::toJson(bool forDisplay) const
         object.insert(QStringLiteral("customFieldValues"), customFieldsForRequest(customFieldValues));
     }
     return object;
+}
+
+void CFUnmanagedDevice::appendDisplayJson(QString &text, int depth) const
+{
+    // The members of toJson(true), in the order in which Qt writes its keys.
+    IndentedJsonObject object(text, depth);
+    object.addString(u"assetId", textOrEmpty(assetId));
+    object.addString(u"assetSerialNumber", textOrEmpty(assetSerialNumber));
+    object.addString(u"assetStatus", textOrEmpty(assetStatus));
+    if (!customFieldValues.isEmpty()) {
+        IndentedJsonObject fields = object.addObject(u"customFieldValues");
+        const QMap<QString, QString> texts = customFieldTextsForDisplay(customFieldValues);
+        for (auto it = texts.constBegin(); it != texts.constEnd(); ++it)
+            fields.addString(it.key(), it.value());
+        fields.close();
+    }
+    object.addString(u"endOfLifeDate", dateText(endOfLifeDate));
+    object.addString(u"expectedLifetime", textOrEmpty(expectedLifetime));
+    object.addNumber(u"id", id);
+    object.addString(u"name", textOrEmpty(name));
+    object.addNumber(u"purchaseAmount", purchaseAmount.value_or(0.0));
+    object.addString(u"purchaseDate", dateText(purchaseDate));
+    object.addString(u"relation", textOrEmpty(relation));
+    object.addString(u"role", textOrEmpty(role));
+    object.addString(u"warrantyEndDate", dateText(warrantyEndDate));
+    object.addString(u"warrantyStartDate", dateText(warrantyStartDate));
+    object.close();
 }
 
 bool CFUnmanagedDevice::isDateValid(std::optional<QDate> const &date)
