@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 #include <QJsonArray>
-#include <QLocale>
 #include <QMap>
 #include <QStringList>
 #include <QVariant>
@@ -85,7 +84,7 @@ QString displayText(const CFAttribute &field)
     case CFAttribute::DATE:
         return isoDateText(value.toDate());
     case CFAttribute::DATE_TIME:
-        return QLocale::c().toString(value.toDateTime(), QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+        return isoUtcDateTimeText(value.toDateTime());
     default:
         // A field without a value shows nothing; Qt would write the null int variant as "0".
         return value.isNull() ? QString() : value.toString();

@@ -1,5 +1,8 @@
 #include "isodateformat.h"
 
+#include <QLocale>
+#include <QTime>
+
 namespace CFAdaptor {
 
 namespace {
@@ -37,7 +40,61 @@ int fixedWidthNumber(const QString &text, int start, int width, QChar localeZero
     return number;
 }
 
+// Qt writes a year of 1 to 9999 with four digits; others are left to it.
+bool hasFourDigitYear(const QDate &date)
+{
+    return date.isValid() && date.year() >= 1 && date.year() <= 9999;
+}
+
+void appendDigits(QString &text, int number, int count)
+{
+    for (int divisor = count == 4 ? 1000 : 10; divisor > 0; divisor /= 10)
+        text += QLatin1Char(char('0' + number / divisor % 10));
+}
+
+void appendDate(QString &text, const QDate &date)
+{
+    int year, month, day;
+    date.getDate(&year, &month, &day);
+    appendDigits(text, year, 4);
+    text += QLatin1Char('-');
+    appendDigits(text, month, 2);
+    text += QLatin1Char('-');
+    appendDigits(text, day, 2);
+}
+
 } // namespace
+
+// Written by hand: Qt's formatter reads its format text anew for every date, which showed in
+// large listings.
+QString isoDateText(const QDate &date)
+{
+    if (!hasFourDigitYear(date))
+        return QLocale::c().toString(date, isoDateFormat());
+    QString text;
+    text.reserve(textLength);
+    appendDate(text, date);
+    return text;
+}
+
+QString isoUtcDateTimeText(const QDateTime &dateTime)
+{
+    const QDate date = dateTime.date();
+    if (!dateTime.isValid() || !hasFourDigitYear(date))
+        return QLocale::c().toString(dateTime, QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+    const QTime time = dateTime.time();
+    QString text;
+    text.reserve(textLength + 10);
+    appendDate(text, date);
+    text += QLatin1Char('T');
+    appendDigits(text, time.hour(), 2);
+    text += QLatin1Char(':');
+    appendDigits(text, time.minute(), 2);
+    text += QLatin1Char(':');
+    appendDigits(text, time.second(), 2);
+    text += QLatin1Char('Z');
+    return text;
+}
 
 QDate isoDateFromText(const QString &text)
 {

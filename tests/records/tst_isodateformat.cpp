@@ -13,6 +13,10 @@ private slots:
     void cleanup();
     void readsAsQtFormatParser_data();
     void readsAsQtFormatParser();
+    void writesDatesAsQtFormatter_data();
+    void writesDatesAsQtFormatter();
+    void writesDateTimesAsQtFormatter_data();
+    void writesDateTimesAsQtFormatter();
 };
 
 void TestIsoDateFormat::cleanup()
@@ -103,6 +107,62 @@ void TestIsoDateFormat::readsAsQtFormatParser()
     const QDate read = isoDateFromText(text);
     QCOMPARE(read.isValid(), date.isValid());
     QCOMPARE(read, date);
+}
+
+void TestIsoDateFormat::writesDatesAsQtFormatter_data()
+{
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+
+    QTest::newRow("years 1 to 2") << QDate(1, 1, 1) << QDate(2, 12, 31);
+    QTest::newRow("years 999 to 1000") << QDate(999, 1, 1) << QDate(1000, 12, 31);
+    QTest::newRow("years 1969 to 1970") << QDate(1969, 1, 1) << QDate(1970, 12, 31);
+    QTest::newRow("leap years 2000 and 2024") << QDate(2000, 2, 28) << QDate(2000, 3, 1);
+    QTest::newRow("2024") << QDate(2024, 1, 1) << QDate(2024, 12, 31);
+    QTest::newRow("years 9998 to 10001") << QDate(9998, 12, 30) << QDate(10001, 1, 2);
+    QTest::newRow("before year 1") << QDate(-2, 12, 30) << QDate(1, 1, 2);
+    QTest::newRow("far ahead") << QDate(123456, 5, 6) << QDate(123456, 5, 7);
+    QTest::newRow("invalid") << QDate() << QDate();
+}
+
+void TestIsoDateFormat::writesDatesAsQtFormatter()
+{
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+
+    for (QDate date = first; !date.isValid() || date <= last; date = date.addDays(1)) {
+        const QString written = QLocale::c().toString(date, isoDateFormat());
+        QCOMPARE(isoDateText(date), written);
+        if (!date.isValid())
+            break;
+    }
+    QCOMPARE(isoDateText(QDate(2024, 1, 5)), QStringLiteral("2024-01-05"));
+}
+
+void TestIsoDateFormat::writesDateTimesAsQtFormatter_data()
+{
+    QTest::addColumn<QDateTime>("dateTime");
+    QTest::addColumn<QString>("text");
+
+    const auto utc = [](qint64 msecs) { return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC); };
+    QTest::newRow("epoch") << utc(0) << "1970-01-01T00:00:00Z";
+    QTest::newRow("with milliseconds") << utc(1614859205123) << "2021-03-04T12:00:05Z";
+    QTest::newRow("last second of a day") << utc(1614902399999) << "2021-03-04T23:59:59Z";
+    QTest::newRow("before the epoch") << utc(-1) << "1969-12-31T23:59:59Z";
+    QTest::newRow("year 1") << utc(-62135596800000) << "0001-01-01T00:00:00Z";
+    QTest::newRow("year 9999") << utc(253402300799000) << "9999-12-31T23:59:59Z";
+    QTest::newRow("year 10000") << utc(253402300800000) << "10000-01-01T00:00:00Z";
+    QTest::newRow("before year 1") << utc(-62135596801000) << "-0001-12-31T23:59:59Z";
+    QTest::newRow("invalid") << QDateTime() << "";
+}
+
+void TestIsoDateFormat::writesDateTimesAsQtFormatter()
+{
+    QFETCH(QDateTime, dateTime);
+    QFETCH(QString, text);
+
+    QCOMPARE(QLocale::c().toString(dateTime, QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'")), text);
+    QCOMPARE(isoUtcDateTimeText(dateTime), text);
 }
 
 // The user's locale has digits of its own, and a time zone with daylight saving: neither may
