@@ -27,16 +27,17 @@ void insertList(QJsonObject &object, QLatin1String key, const QList<Record> &rec
 }
 
 // One record per array element, a non-object element read as an empty object. The list is
-// taken out of the object and read from its end, so that each element's JSON is released as
-// soon as its record is made (when nothing else shares it) and its memory serves the next.
+// taken out of the object, and each element's JSON is released as soon as its record is made
+// (when nothing else shares it), so that its memory serves the next records.
 template <typename Record, typename Reader>
 QList<Record> takeList(QJsonObject &object, QLatin1String key, Reader readElement)
 {
     QJsonArray array = jsonToArray(object.take(key));
     QList<Record> records;
-    while (!array.isEmpty()) {
-        records.prepend(readElement(jsonToObject(array.last())));
-        array.removeLast();
+    records.reserve(array.size());
+    for (int index = 0; index < array.size(); ++index) {
+        records.append(readElement(jsonToObject(array.at(index))));
+        array.replace(index, QJsonValue());
     }
     return records;
 }
