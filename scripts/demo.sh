@@ -64,6 +64,12 @@ elif [[ -n "${agent_pid:-}" ]]; then
     show clear assetowner
     show get assetowner
     show user-set It-Support@Example.com
+    # Unmanaged devices: one created, updated and listed; the JSON is checked first.
+    show unmanaged-get --role=Printer
+    show unmanaged-new '{"name":"Rack PDU","role":"Power","relation":"Rack 4","assetStatus":"In use","purchaseDate":"2024-02-29"}'
+    show unmanaged-set '{"id":4,"name":"Rack PDU A","customFieldValues":{"assetowner":"Facilities"}}'
+    show unmanaged-get --id=4
+    show unmanaged-new '{"name":"Rack PDU B","role":"Power","relation":"Rack 4","purchaseDate":"2099-01-01"}'
 else
     show -app-version
     show help

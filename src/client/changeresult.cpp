@@ -26,13 +26,18 @@ void blankValues(CFOperation &reply, BlankedList blanked)
 
 } // namespace
 
-CommandResult sendChange(QLocalSocket &socket, const CFOperation &request, OutFormat format, BlankedList blanked)
+ChangeReply exchangeChange(QLocalSocket &socket, const CFOperation &request)
 {
     const QJsonObject replyObject = exchangeJson(socket, request);
-    CFOperation reply = CFOperation::fromJson(replyObject);
-    blankValues(reply, blanked);
-    CommandResult result = renderResult(reply, format);
-    if (replyObject.value(QLatin1String("res")) != QJsonValue(0))
+    return ChangeReply{CFOperation::fromJson(replyObject), replyObject.value(QLatin1String("res")) == QJsonValue(0)};
+}
+
+CommandResult sendChange(QLocalSocket &socket, const CFOperation &request, OutFormat format, BlankedList blanked)
+{
+    ChangeReply change = exchangeChange(socket, request);
+    blankValues(change.reply, blanked);
+    CommandResult result = renderResult(change.reply, format);
+    if (!change.confirmed)
         result.code = 1;
     return result;
 }

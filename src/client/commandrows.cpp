@@ -5,6 +5,7 @@
 #include "devicefieldwriting.h"
 #include "helptexts.h"
 #include "unmanageddevicelisting.h"
+#include "unmanageddevicewriting.h"
 #include "userassignment.h"
 
 #include <iterator>
@@ -25,6 +26,12 @@ CommandRows commandRows()
         {"set", SecondWord::Required, InputModifier::Any, anyWordCount, [](const CommandLine &line) { return ipcSetCF(line.secondWord, line.remainingWords.join(QLatin1Char(' ')), TextOutput); }},
         {"clear", SecondWord::Required, InputModifier::Any, anyWordCount, [](const CommandLine &line) { return ipcClearCF(line.secondWord, TextOutput); }},
         {"options", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &line) { return ipcOptionsCF(line.secondWord, TextOutput); }},
+        {"unmanaged-new", SecondWord::Any, InputModifier::Required, anyWordCount, [](const CommandLine &line) { return ipcUnmanagedDeviceNew(line.standardInputText, TextOutput); }},
+        {"unmanaged-new", SecondWord::Any, InputModifier::Any, userWordCountFrom(2), [](const CommandLine &line) { return ipcUnmanagedDeviceNew(line.userWords.at(1), TextOutput); }},
+        {"unmanaged-new", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &line) { return wrongParamsCount(line.userWords.size()); }},
+        {"unmanaged-set", SecondWord::Any, InputModifier::Required, anyWordCount, [](const CommandLine &line) { return ipcUnmanagedDeviceSet(line.standardInputText, TextOutput); }},
+        {"unmanaged-set", SecondWord::Any, InputModifier::Any, userWordCount(2), [](const CommandLine &line) { return ipcUnmanagedDeviceSet(line.userWords.at(1), TextOutput); }},
+        {"unmanaged-set", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &line) { return wrongParamsCount(line.userWords.size()); }},
         {"unmanaged-get", SecondWord::Any, InputModifier::Any, userWordCountFrom(4), [](const CommandLine &line) { return wrongParamsCount(line.userWords); }},
         {"unmanaged-get", SecondWord::Any, InputModifier::Any, anyWordCount, [](const CommandLine &line) {
             const UnmanagedDeviceFilter filter = unmanagedDeviceFilter(line.userWords);
