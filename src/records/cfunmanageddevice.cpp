@@ -24,14 +24,14 @@ bool isPresent(const QJsonValue &value)
     return !value.isUndefined() && !value.isNull();
 }
 
-void readText(const QJsonObject &object, QLatin1String key, int maximumLength, std::optional<QString> &member)
+void readText(const QJsonObject &object, QStringView key, int maximumLength, std::optional<QString> &member)
 {
     const QJsonValue value = object.value(key);
     if (isPresent(value))
         member = jsonToText(value).left(maximumLength);
 }
 
-void readDate(const QJsonObject &object, QLatin1String key, std::optional<QDate> &member)
+void readDate(const QJsonObject &object, QStringView key, std::optional<QDate> &member)
 {
     const QJsonValue value = object.value(key);
     if (isPresent(value))
@@ -40,7 +40,7 @@ void readDate(const QJsonObject &object, QLatin1String key, std::optional<QDate>
 
 void readPurchaseAmount(const QJsonObject &object, std::optional<double> &member)
 {
-    const QJsonValue value = object.value(QLatin1String("purchaseAmount"));
+    const QJsonValue value = object.value(u"purchaseAmount");
     if (value.isDouble())
         member = std::clamp(value.toDouble(), 0.0, maximumPurchaseAmount);
 }
@@ -122,28 +122,30 @@ QJsonArray customFieldsForRequest(const QList<CFAttribute> &fields)
 
 } // namespace
 
+// Keys are looked up as UTF-16 views: Qt compares them faster than Latin-1 keys, which
+// showed in large listings.
 CFUnmanagedDevice CFUnmanagedDevice::fromJson(const QJsonObject &object)
 {
     CFUnmanagedDevice device;
-    device.id = jsonToInt32(object.value(QLatin1String("id")));
+    device.id = jsonToInt32(object.value(u"id"));
 
-    readText(object, QLatin1String("name"), 200, device.name);
-    readText(object, QLatin1String("role"), 200000, device.role);
-    readText(object, QLatin1String("relation"), 250, device.relation);
-    readText(object, QLatin1String("assetId"), 100, device.assetId);
-    readText(object, QLatin1String("assetStatus"), 200, device.assetStatus);
-    readText(object, QLatin1String("assetSerialNumber"), 200, device.assetSerialNumber);
-    readText(object, QLatin1String("expectedLifetime"), 200, device.expectedLifetime);
+    readText(object, u"name", 200, device.name);
+    readText(object, u"role", 200000, device.role);
+    readText(object, u"relation", 250, device.relation);
+    readText(object, u"assetId", 100, device.assetId);
+    readText(object, u"assetStatus", 200, device.assetStatus);
+    readText(object, u"assetSerialNumber", 200, device.assetSerialNumber);
+    readText(object, u"expectedLifetime", 200, device.expectedLifetime);
 
-    readDate(object, QLatin1String("warrantyStartDate"), device.warrantyStartDate);
-    readDate(object, QLatin1String("warrantyEndDate"), device.warrantyEndDate);
-    readDate(object, QLatin1String("purchaseDate"), device.purchaseDate);
-    readDate(object, QLatin1String("endOfLifeDate"), device.endOfLifeDate);
+    readDate(object, u"warrantyStartDate", device.warrantyStartDate);
+    readDate(object, u"warrantyEndDate", device.warrantyEndDate);
+    readDate(object, u"purchaseDate", device.purchaseDate);
+    readDate(object, u"endOfLifeDate", device.endOfLifeDate);
 
     readPurchaseAmount(object, device.purchaseAmount);
-    device.assignToDeviceUser = jsonToFlag(object.value(QLatin1String("assignToDeviceUser")));
+    device.assignToDeviceUser = jsonToFlag(object.value(u"assignToDeviceUser"));
 
-    const QJsonValue customFieldValues = object.value(QLatin1String("customFieldValues"));
+    const QJsonValue customFieldValues = object.value(u"customFieldValues");
     if (isPresent(customFieldValues))
         device.customFieldValues = readCustomFieldValues(customFieldValues);
     return device;
