@@ -15,13 +15,13 @@ void RequestSplitter::append(const QByteArray &bytes)
 {
     if (m_broken)
         return;
-    if (bytes.size() > maximumRequestSize - m_bytes.size()) {
-        m_broken = true;
-        m_bytes.clear();
-        return;
-    }
     m_bytes.append(bytes);
     scan();
+    const int documentSize = m_documentEnd < 0 ? m_bytes.size() : m_documentEnd;
+    if (documentSize > maximumRequestSize) {
+        m_broken = true;
+        m_bytes = QByteArray();
+    }
 }
 
 bool RequestSplitter::takeDocument(QByteArray &document)
@@ -29,7 +29,8 @@ bool RequestSplitter::takeDocument(QByteArray &document)
     if (m_documentEnd < 0)
         return false;
     document = m_bytes.left(m_documentEnd);
-    m_bytes.remove(0, m_documentEnd);
+    // A copy of the rest, so that the buffer of a large request goes back at once.
+    m_bytes = m_bytes.mid(m_documentEnd);
     m_scanned = 0;
     m_documentEnd = -1;
     m_started = false;

@@ -9,10 +9,16 @@ namespace CFAdaptor {
 class RequestSplitter
 {
 public:
-    // Requests beyond this size are refused; the connection is closed.
-    static constexpr int maximumRequestSize = 16 << 20;
+    // Requests beyond this size are refused; the connection is closed. The tool's largest
+    // request, a 1 MiB value of control characters, is about 6 MiB as JSON.
+    static constexpr int maximumRequestSize = 8 << 20;
 
     void append(const QByteArray &bytes);
+
+    bool hasDocument() const { return m_documentEnd >= 0; }
+
+    // Whether part of a document has arrived, but not its end.
+    bool isInsideDocument() const { return m_started && m_documentEnd < 0; }
 
     // Takes the next whole document, if one has arrived.
     bool takeDocument(QByteArray &document);

@@ -12,10 +12,12 @@ sanitizer_options=(-DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON -DCORVANE_WERR
 
 required_packages=(cmake g++ make qtbase5-dev git)
 
-# Installs whichever required packages are missing; prints nothing when none is.
+# ensure_packages [packages...]: installs whichever of the packages (the required ones
+# when none is named) are missing; prints nothing when none is.
 ensure_packages() {
-    local missing=() package
-    for package in "${required_packages[@]}"; do
+    local wanted=("${required_packages[@]}") missing=() package
+    (($# == 0)) || wanted=("$@")
+    for package in "${wanted[@]}"; do
         if [[ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null)" != installed ]]; then
             missing+=("$package")
         fi
@@ -51,4 +53,32 @@ configure_and_build() {
         echo "Build in $dir failed" >&2
         return 1
     fi
+}
+
+# The fuzz build: the libFuzzer targets of tests/fuzz, built with clang under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+fuzz_build="$root/build-fuzz"
+fuzz_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+              -DCORVANE_FUZZ=ON -DCORVANE_WERROR=ON)
+fuzz_packages=(clang libclang-rt-14-dev)
+fuzz_targets=(reply fieldvalue commandline)
+# The longest input of each target: a reply that carries every field of the sample data fits.
+declare -A fuzz_max_len=([reply]=12288 [fieldvalue]=4096 [commandline]=4096)
+
+build_fuzzers() {
+    ensure_packages "${fuzz_packages[@]}" &&
+        configure_and_build "$fuzz_build" "${fuzz_options[@]}" -- "${fuzz_targets[@]/#/fuzz_}"
+}
+
+# run_fuzzer <target> <work dir> [libFuzzer options...]
+# Fuzzes from the target's seeds and <work dir>/corpus, which keeps the new inputs found;
+# an input that crashes, leaks or hangs is written to <work dir>/findings. Fails on any
+# finding.
+run_fuzzer() {
+    local target=$1 work=$2
+    shift 2
+    mkdir -p "$work/corpus" "$work/findings"
+    UBSAN_OPTIONS="print_stacktrace=1" QT_HASH_SEED=0 \
+        "$fuzz_build/tests/fuzz/fuzz_$target" -max_len="${fuzz_max_len[$target]}" -timeout=10 -detect_leaks=1 \
+        -artifact_prefix="$work/findings/" "$@" "$work/corpus" "$root/tests/fuzz/seeds/$target" </dev/null
 }

@@ -35,8 +35,13 @@ fi
 
 # show <arguments...>: runs the tool as a user would type it, with its exit status.
 show() {
-    local status=0
-    printf '$ corvane-cli %s\n' "$*"
+    local status=0 word shown=()
+    for word in "$@"; do
+        # Shown as a shell would take it: quoted when it holds blanks or quotes.
+        [[ $word != *[[:space:]\"\']* ]] || word="'${word//\'/\'\\\'\'}'"
+        shown+=("$word")
+    done
+    printf '$ corvane-cli %s\n' "${shown[*]}"
     "$cli" "$@" || status=$?
     printf '(exit status %d)\n\n' "$status"
 }
@@ -64,6 +69,18 @@ elif [[ -n "${agent_pid:-}" ]]; then
     show clear assetowner
     show get assetowner
     show user-set It-Support@Example.com
+    # Documentation: templates, their documents, and fields by template and document.
+    show templates
+    show documents --names "Network Devices"
+    show get "Network Devices" "Core Switch" vlan
+    show org-options "Server Runbook" criticality
+    show org-set "Server Runbook" owner "Ops team"
+    show get "Server Runbook" owner
+    # Tags: assigning one moves it from the available list to the assigned one.
+    show tag-get
+    show tag-options
+    show tag-set backup
+    show tag-get
     # Unmanaged devices: one created, updated and listed; the JSON is checked first.
     show unmanaged-get --role=Printer
     show unmanaged-new '{"name":"Rack PDU","role":"Power","relation":"Rack 4","assetStatus":"In use","purchaseDate":"2024-02-29"}'

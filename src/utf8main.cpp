@@ -2,6 +2,7 @@
 
 #include "commandgrammar.h"
 #include "consoletextstream.h"
+#include "standardstreams.h"
 #include "versions.h"
 
 #include <QCoreApplication>
@@ -62,15 +63,31 @@ void writeInSlices(QTextStream &stream, const QString &text)
         stream << QStringView(text).mid(start, qMin(sliceLength, text.size() - start));
 }
 
+// Writes what a result prints; false when the stream could not pass all of it on.
+bool writeResult(QTextStream &stream, const CFAdaptor::CommandResult &result)
+{
+    if (result.code == 0 || result.code == 1) {
+        writeInSlices(stream, result.output);
+        stream << '\n';
+    } else if (result.code == -1)
+        stream << QLatin1String("Undefined command. Call 'corvane-cli help' to get help\n");
+    else
+        stream << QLatin1String("Undefined error\n");
+    stream.flush();
+    return stream.status() == QTextStream::Ok;
+}
+
 }
 
 int utf8main(int argc, char *argv[])
 {
+    reserveStandardDescriptors();
     QString versionValue;
     if (argc > 1 && versionFlagValue(QString::fromUtf8(argv[1]), versionValue)) {
         QTextStream out(stdout, QIODevice::WriteOnly);
         out << versionValue << '\n';
-        return 0;
+        out.flush();
+        return endStandardOutput(0, out.status() == QTextStream::Ok);
     }
 
     // Qt may rewrite the vector it is given, so it gets a copy of its own.
@@ -91,14 +108,9 @@ int printCommandResult(const CommandResult &result, bool directOut)
 {
     const bool success = result.code == 0;
     ConsoleTextStream stream(success ? stdout : stderr, directOut);
-    if (success || result.code == 1) {
-        writeInSlices(stream, result.output);
-        stream << '\n';
-    } else if (result.code == -1)
-        stream << QLatin1String("Undefined command. Call 'corvane-cli help' to get help\n");
-    else
-        stream << QLatin1String("Undefined error\n");
-    return success ? 0 : 1;
+    const bool written = writeResult(stream, result);
+    // An error text that cannot be written leaves the exit status to tell of it.
+    return success ? endStandardOutput(0, written) : endStandardOutput(1, true);
 }
 
 }

@@ -65,8 +65,12 @@ bool createIPCChannel(QLocalSocket &socket, QString &failure)
 {
     failure.clear();
     QString refusal;
-    if (connectTo(socket, ipcServerName(), refusal)
-        || connectTo(socket, QString::fromLatin1(fallbackServerName), refusal))
+    if (connectTo(socket, ipcServerName(), refusal))
+        return true;
+    // A first attempt still pending (the listener's queue is full) would keep the socket
+    // from starting the second one: each name gets an attempt of its own.
+    socket.abort();
+    if (connectTo(socket, QString::fromLatin1(fallbackServerName), refusal))
         return true;
     failure = refusal.isEmpty() ? socket.errorString() : refusal;
     return false;

@@ -3,7 +3,7 @@
 #include "commandrows.h"
 #include "standardinput.h"
 
-#include <cstdio>
+#include <unistd.h>
 
 namespace CFAdaptor {
 
@@ -75,7 +75,7 @@ CommandResult parseCLIArgumentsAndSTDIN(QStringList arguments)
     // Standard input is read before any row is tried, whatever the command word.
     if (line.hasStandardInputModifier) {
         QString error;
-        if (!readStandardInput(stdin, line.modifier, line.standardInputText, error))
+        if (!readStandardInput(STDIN_FILENO, line.modifier, line.standardInputText, error))
             return {1, error};
     }
 

@@ -109,7 +109,8 @@ void printCodecs()
     QTextStream out(stdout, QIODevice::WriteOnly);
     out << QLatin1String(codecAdvice, int(sizeof codecAdvice) - 1);
     // Unsorted, as Qt gives them: codecs used in this process come first.
-    out << QString::fromLatin1(QTextCodec::availableCodecs().join(", ")) << '\n';
+    // An empty line follows the list, before the one that ends every printed result.
+    out << QString::fromLatin1(QTextCodec::availableCodecs().join(", ")) << "\n\n";
 }
 
 }

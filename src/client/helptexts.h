@@ -7,7 +7,8 @@ namespace CFAdaptor {
 void printHelp();
 
 // Writes the advice on standard-input codecs and the names of every
-// available codec, joined with ", " on one line, to standard output.
+// available codec, joined with ", " on one line and followed by an empty
+// line, to standard output.
 void printCodecs();
 
 }

@@ -1,8 +1,11 @@
 #include "jsoncompletion.h"
 
+#include "utf8decoding.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QString>
+
+#include <utility>
 
 namespace CFAdaptor {
 
@@ -62,6 +65,7 @@ void JsonCompletionTracker::scan(const QByteArray &text)
             scanValue(byte);
             break;
         case Phase::InEscape:
+            m_escapesNonAscii = m_escapesNonAscii || byte >= 0x80;
             m_phase = Phase::InString;
             break;
         case Phase::AfterValue:
@@ -152,21 +156,35 @@ bool ReplyBuffer::append(const QByteArray &bytes)
 
 bool ReplyBuffer::isHopeless() const
 {
-    return m_oversized || m_tracker.state() == JsonCompletionTracker::State::Garbage;
+    return m_oversized || m_unparsable || m_tracker.state() == JsonCompletionTracker::State::Garbage;
 }
 
 bool ReplyBuffer::parse()
 {
-    // As decoding would, drop a byte order mark at the start.
-    const int start = m_bytes.startsWith(byteOrderMark) ? byteOrderMarkSize : 0;
-    const QByteArray text = QByteArray::fromRawData(m_bytes.constData() + start, m_tracker.decodedLength() - start);
+    // The text as decoding hands it on: without a byte order mark at the start, and without
+    // an incomplete character after the value.
+    QByteArray text = std::move(m_bytes);
+    text.truncate(m_tracker.decodedLength());
+    if (text.startsWith(byteOrderMark))
+        text.remove(0, byteOrderMarkSize);
+    // Qt's parser reports malformed UTF-8 in strings, but not in a byte that follows a
+    // backslash: a text with such bytes is decoded before it is parsed.
+    const bool decodeFirst = m_tracker.escapesNonAscii();
     QJsonParseError error;
-    QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error == QJsonParseError::IllegalUTF8String) {
-        // The reply is text: decoding turns each malformed sequence into U+FFFD.
-        document = QJsonDocument::fromJson(QString::fromUtf8(text).toUtf8(), &error);
+    QJsonDocument document;
+    if (!decodeFirst)
+        document = QJsonDocument::fromJson(text, &error);
+    if (decodeFirst || error.error == QJsonParseError::IllegalUTF8String) {
+        // The reply is text: decoding turns each malformed sequence into U+FFFD. A reply
+        // that this makes larger than a reply may be counts as oversized.
+        m_oversized = !replaceMalformedUtf8(text, maximumSize);
+        if (m_oversized)
+            return false;
+        document = QJsonDocument::fromJson(text, &error);
     }
-    if (error.error != QJsonParseError::NoError)
+    // Only white space can follow a closed value, which changes nothing: the verdict is final.
+    m_unparsable = error.error != QJsonParseError::NoError;
+    if (m_unparsable)
         return false;
     m_object = document.object();
     return true;

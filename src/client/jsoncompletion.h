@@ -26,6 +26,10 @@ public:
     // character at its end, which waits for its remaining bytes.
     int decodedLength() const { return m_scanned - m_heldBack; }
 
+    // Whether a backslash inside a string was followed by a byte above ASCII. Qt's parser
+    // takes such a byte as an escape without checking it as UTF-8.
+    bool escapesNonAscii() const { return m_escapesNonAscii; }
+
 private:
     void scanBeforeValue(unsigned char byte);
     void scanValue(unsigned char byte);
@@ -40,6 +44,7 @@ private:
     int m_heldBack = 0;
     int m_heldBackNeeded = 0;
     int m_byteOrderMarkBytes = 0;
+    bool m_escapesNonAscii = false;
 };
 
 // Gathers the bytes of one reply and tells when they form one complete JSON document.
@@ -68,6 +73,7 @@ private:
     QJsonObject m_object;
     bool m_complete = false;
     bool m_oversized = false;
+    bool m_unparsable = false;
 };
 
 } // namespace CFAdaptor

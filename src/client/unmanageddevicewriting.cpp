@@ -78,13 +78,21 @@ CommandResult checkUpdate(const CFUnmanagedDevice &device)
     return checkDatesAndAssetData(device);
 }
 
+// The text that a given custom-field value is checked as, the same in both forms of the list:
+// a number as its digits, null or no value as the empty text. The diagnostic text of a JSON
+// kind ("QJsonValue::Null", "as double: ...") is no value of the user's and must never be stored.
+QString givenValueText(const CFAttribute &field)
+{
+    return field.valueRaw.toVariant().toString();
+}
+
 // Checks every custom field, in list order, against the agent's definition on the flow's
-// connection; each field passes its value as raw text and comes back as the agent's
-// definition carrying the validated value. The first refusal ends the checks.
+// connection; each comes back as the agent's definition carrying the validated value. The
+// first refusal ends the checks.
 CommandResult checkCustomFields(QLocalSocket &socket, QList<CFAttribute> &fields)
 {
     for (CFAttribute &field : fields) {
-        const CommandResult checked = ipcCheckCF(socket, field, field.valueToRawString());
+        const CommandResult checked = ipcCheckCF(socket, field, givenValueText(field));
         if (checked.code != 0)
             return checked;
     }

@@ -148,9 +148,10 @@ QString CFOperation::toString(QString filter) const
     appendListLines(lines, *this);
     if (!filter.isEmpty())
         lines = filteredLines(lines, filter);
-    // A single line (one large value, say) is returned without a joined copy.
-    const QString text = lines.size() == 1 ? lines.first() : lines.join(QLatin1Char('\n'));
-    return text.trimmed();
+    // A single line (one large value, say) is returned without a joined copy, and trimmed in
+    // place rather than copied.
+    QString text = lines.size() == 1 ? lines.takeFirst() : lines.join(QLatin1Char('\n'));
+    return std::move(text).trimmed();
 }
 
 } // namespace CFAdaptor

@@ -137,6 +137,8 @@ private slots:
     void storesUser();
     void badRequests();
     void hugeRequestClosesConnection();
+    void requestSizeLimit_data();
+    void requestSizeLimit();
     void tokenGuardsSecretsAndTags();
     void stopsCleanlyWithOpenConnection();
     void loadsOtherDataSet();
@@ -472,6 +474,34 @@ void TestSampleAgent::hugeRequestClosesConnection()
     QVERIFY(connection.closedByAgent());
     Connection after(m_agent->socketPath());
     QCOMPARE(after.ask(request("get", "fields", QJsonArray{deviceField("assetowner")})).value("res").toInt(-1), 0);
+}
+
+void TestSampleAgent::requestSizeLimit_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("answered");
+
+    QTest::newRow("the largest request") << (8 << 20) << true;
+    QTest::newRow("one byte more") << (8 << 20) + 1 << false;
+}
+
+void TestSampleAgent::requestSizeLimit()
+{
+    QFETCH(int, size);
+    QFETCH(bool, answered);
+
+    QVERIFY(m_agent->start());
+    Connection connection(m_agent->socketPath());
+    const QByteArray head = "{\"cmd\":\"get\",\"fields\":[{\"attributeName\":\"assetowner\"}],\"pad\":\"";
+    const QByteArray tail = "\"}";
+    const QJsonObject reply = connection.askRaw(head + QByteArray(size - head.size() - tail.size(), 'x') + tail);
+    if (answered) {
+        QCOMPARE(at(reply, "fields/0/value"), QJsonValue("Jane Doe"));
+        QVERIFY(connection.isOpen());
+    } else {
+        QCOMPARE(reply, undefinedReply);
+        QVERIFY(connection.closedByAgent());
+    }
 }
 
 void TestSampleAgent::tokenGuardsSecretsAndTags()

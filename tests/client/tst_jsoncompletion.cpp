@@ -1,8 +1,6 @@
 #include "jsoncompletion.h"
+#include "replyreading.h"
 
-#include <QBuffer>
-#include <QJsonDocument>
-#include <QTextStream>
 #include <QtTest>
 
 using CFAdaptor::JsonCompletionTracker;
@@ -13,43 +11,6 @@ Q_DECLARE_METATYPE(JsonCompletionTracker::State)
 namespace {
 
 using Pieces = QList<QByteArray>;
-
-struct Outcome
-{
-    int completedAfter = -1; // index of the piece after which the reply was complete
-    QJsonObject object;
-};
-
-// The plain rule: decode everything received as UTF-8 text through a text stream and
-// parse the whole of it again after every piece.
-Outcome reparsedAfterEveryPiece(const Pieces &pieces)
-{
-    QByteArray received;
-    QBuffer device(&received);
-    device.open(QIODevice::ReadOnly);
-    QTextStream stream(&device);
-    stream.setCodec("UTF-8");
-    QByteArray text;
-    for (int i = 0; i < pieces.size(); ++i) {
-        received.append(pieces.at(i));
-        text.append(stream.readAll().toUtf8());
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-        if (error.error == QJsonParseError::NoError)
-            return Outcome{i, document.object()};
-    }
-    return Outcome();
-}
-
-Outcome gathered(const Pieces &pieces)
-{
-    ReplyBuffer reply;
-    for (int i = 0; i < pieces.size(); ++i) {
-        if (reply.append(pieces.at(i)))
-            return Outcome{i, reply.object()};
-    }
-    return Outcome();
-}
 
 Pieces splitAt(const QByteArray &text, const QList<int> &cuts)
 {
@@ -192,6 +153,9 @@ void TestJsonCompletion::sameOutcomeAsReparsing_data()
     QTest::newRow("byte order mark after blank") << QByteArray(" \xEF\xBB\xBF{\"a\":2}");
     QTest::newRow("byte order mark after value") << QByteArray("{\"a\":2}\xEF\xBB\xBF");
     QTest::newRow("three byte order marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF{\"a\":2}");
+    QTest::newRow("invalid byte after a backslash") << QByteArray("{\"a\":\"x\\\xDC\"}");
+    QTest::newRow("character after a backslash") << QByteArray("{\"a\":\"x\\\xC3\xA9\"}");
+    QTest::newRow("escaped backslash before a character") << QByteArray("{\"a\":\"x\\\\\xC3\xA9\"}");
 }
 
 void TestJsonCompletion::sameOutcomeAsReparsing()
@@ -207,8 +171,8 @@ void TestJsonCompletion::sameOutcomeAsReparsing()
         splits.append(splitAt(text, {cut / 2, cut}));
 
     for (const Pieces &pieces : splits) {
-        const Outcome expected = reparsedAfterEveryPiece(pieces);
-        const Outcome actual = gathered(pieces);
+        const ReplyOutcome expected = reparsedAfterEveryPiece(pieces);
+        const ReplyOutcome actual = gatheredByReplyBuffer(pieces);
         QCOMPARE(actual.completedAfter, expected.completedAfter);
         QCOMPARE(actual.object, expected.object);
     }
@@ -221,6 +185,11 @@ void TestJsonCompletion::malformedTextDecodedWhole_data()
     QTest::newRow("invalid bytes") << QByteArray("{\"a\":\"x\xFFy\xE2\x82z\xC3\"}");
     QTest::newRow("encoded surrogate") << QByteArray("{\"a\":\"\xED\xA0\x80\"}");
     QTest::newRow("overlong form") << QByteArray("{\"a\":\"\xC0\xAF\"}");
+    QTest::newRow("after a byte order mark") << QByteArray("\xEF\xBB\xBF{\"a\":\"\xFF\"}");
+    QTest::newRow("after two byte order marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF{\"a\":\"\xFE\"}");
+    QTest::newRow("partial character after the value") << QByteArray("{\"a\":\"\x80\"} \xE2\x82");
+    QTest::newRow("in a key") << QByteArray("{\"\xF5\":1}");
+    QTest::newRow("invalid byte after a NUL") << QByteArray("{\"a\":\"x\0y\xFF\"}", 12);
 }
 
 // Malformed UTF-8 completes where the plain rule completes, and its replacement characters
@@ -229,13 +198,13 @@ void TestJsonCompletion::malformedTextDecodedWhole()
 {
     QFETCH(QByteArray, text);
 
-    const Outcome whole = reparsedAfterEveryPiece(Pieces{text});
+    const ReplyOutcome whole = reparsedAfterEveryPiece(Pieces{text});
     QCOMPARE(whole.completedAfter, 0);
     QList<Pieces> splits{bytewise(text)};
     for (int cut = 1; cut < text.size(); ++cut)
         splits.append(splitAt(text, {cut}));
     for (const Pieces &pieces : splits) {
-        const Outcome actual = gathered(pieces);
+        const ReplyOutcome actual = gatheredByReplyBuffer(pieces);
         QCOMPARE(actual.completedAfter, reparsedAfterEveryPiece(pieces).completedAfter);
         QCOMPARE(actual.object, whole.object);
     }
@@ -254,7 +223,12 @@ void TestJsonCompletion::replyContent_data()
             << Pieces{"{\"t\":\"caf\xC3", "\xA9\"}"} << true << QJsonObject{{"t", QStringLiteral("caf\u00e9")}};
     QTest::newRow("malformed UTF-8 read as replacement")
             << Pieces{"{\"t\":\"a\xFF" "b\"}"} << true << QJsonObject{{"t", QStringLiteral("a\ufffdb")}};
+    QTest::newRow("NUL kept beside malformed UTF-8")
+            << Pieces{QByteArray("{\"t\":\"a\0b\xFF\"}", 12)} << true
+            << QJsonObject{{"t", QString::fromUtf16(u"a\u0000b\ufffd", 4)}};
     QTest::newRow("array gives empty object") << Pieces{"[1,2]"} << true << QJsonObject();
+    QTest::newRow("invalid byte after a backslash never completes")
+            << Pieces{"{\"t\":\"a\\\xDC\"}"} << false << QJsonObject();
     QTest::newRow("trailing garbage never completes") << Pieces{"{\"a\":1}z", "  "} << false << QJsonObject();
     QTest::newRow("incomplete") << Pieces{"{\"a\":"} << false << QJsonObject();
 }

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <memory>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace CFAdaptor;
 
 namespace {
@@ -26,7 +29,50 @@ File inputFile(const QByteArray &bytes)
     return file;
 }
 
+int descriptorOf(const File &file)
+{
+    return fileno(file.get());
+}
+
+long offsetOf(const File &file)
+{
+    return long(lseek(descriptorOf(file), 0, SEEK_CUR));
+}
+
+// A descriptor that is closed when the test ends.
+class Descriptor
+{
+public:
+    explicit Descriptor(int descriptor) : m_descriptor(descriptor) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    int get() const { return m_descriptor; }
+    void reset()
+    {
+        if (m_descriptor >= 0)
+            close(m_descriptor);
+        m_descriptor = -1;
+    }
+
+private:
+    int m_descriptor;
+};
+
 const QString sizeMessage = QStringLiteral("stdin data exceeds maximum allowed size of 1MB");
+
+// What Qt would have printed on standard error.
+QStringList &recordedQtMessages()
+{
+    static QStringList messages;
+    return messages;
+}
+
+void recordQtMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    recordedQtMessages().append(message);
+}
 
 }
 
@@ -44,6 +90,9 @@ private slots:
     void readsUpToTheLimit_data();
     void readsUpToTheLimit();
     void stopsReadingPastTheLimit();
+    void readsNonBlockingPipeToItsEnd();
+    void reportsReadErrors_data();
+    void reportsReadErrors();
 };
 
 void TestStandardInput::recognisesModifier_data()
@@ -110,7 +159,7 @@ void TestStandardInput::decodes()
     QVERIFY(file);
     QString read = "left over";
     QString error = "left over";
-    QVERIFY(readStandardInput(file.get(), modifier, read, error));
+    QVERIFY(readStandardInput(descriptorOf(file), modifier, read, error));
     QCOMPARE(read, text);
     QCOMPARE(error, QString());
 }
@@ -126,6 +175,8 @@ void TestStandardInput::refusesUnknownCodec_data()
     QTest::newRow("unknown first name") << "pipe=bogus=utf-8" << "Unknown stdin codec: bogus";
     QTest::newRow("trimmed name in message") << "stdin= bogus " << "Unknown stdin codec: bogus";
     QTest::newRow("placeholder in name") << "stdin=%1" << "Unknown stdin codec: %1";
+    // ICU knows the name, but Debian ships no converter for it.
+    QTest::newRow("converter without data") << "stdin=no" << "Unknown stdin codec: no";
 }
 
 void TestStandardInput::refusesUnknownCodec()
@@ -137,10 +188,15 @@ void TestStandardInput::refusesUnknownCodec()
     QVERIFY(file);
     QString text = "left over";
     QString error;
-    QVERIFY(!readStandardInput(file.get(), modifier, text, error));
+    recordedQtMessages().clear();
+    const QtMessageHandler testHandler = qInstallMessageHandler(recordQtMessage);
+    const bool read = readStandardInput(descriptorOf(file), modifier, text, error);
+    qInstallMessageHandler(testHandler);
+    QVERIFY(!read);
     QCOMPARE(error, message);
     QCOMPARE(text, QString());
-    QCOMPARE(std::ftell(file.get()), 0L);
+    QCOMPARE(offsetOf(file), 0L);
+    QCOMPARE(recordedQtMessages(), QStringList());
 }
 
 void TestStandardInput::readsUpToTheLimit_data()
@@ -164,7 +220,7 @@ void TestStandardInput::readsUpToTheLimit()
     QVERIFY(file);
     QString text;
     QString error;
-    QCOMPARE(readStandardInput(file.get(), "stdin", text, error), accepted);
+    QCOMPARE(readStandardInput(descriptorOf(file), "stdin", text, error), accepted);
     QCOMPARE(text.size(), accepted ? size : 0);
     QCOMPARE(error, accepted ? QString() : sizeMessage);
 }
@@ -175,9 +231,52 @@ void TestStandardInput::stopsReadingPastTheLimit()
     QVERIFY(file);
     QString text;
     QString error;
-    QVERIFY(!readStandardInput(file.get(), "stdin=latin1", text, error));
+    QVERIFY(!readStandardInput(descriptorOf(file), "stdin=latin1", text, error));
     QCOMPARE(error, sizeMessage);
-    QCOMPARE(std::ftell(file.get()), long(standardInputLimit + standardInputBlockSize));
+    QCOMPARE(offsetOf(file), long(standardInputLimit + standardInputBlockSize));
+}
+
+void TestStandardInput::readsNonBlockingPipeToItsEnd()
+{
+    int ends[2];
+    QCOMPARE(pipe2(ends, O_NONBLOCK), 0);
+    const Descriptor readEnd(ends[0]);
+    Descriptor writeEnd(ends[1]);
+    // More than one block, all of it there before the writer goes.
+    const QByteArray bytes(standardInputBlockSize + 100, 'p');
+    QCOMPARE(write(writeEnd.get(), bytes.constData(), std::size_t(bytes.size())), ssize_t(bytes.size()));
+    writeEnd.reset();
+    QString text;
+    QString error;
+    QVERIFY(readStandardInput(readEnd.get(), "stdin", text, error));
+    QCOMPARE(text, QString::fromLatin1(bytes));
+    QCOMPARE(error, QString());
+}
+
+void TestStandardInput::reportsReadErrors_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("descriptor open for writing only") << "/dev/null" << int(O_WRONLY)
+                                                      << "Unable to read standard input: Bad file descriptor";
+    QTest::newRow("directory") << QDir::tempPath() << int(O_RDONLY) << "Unable to read standard input: Is a directory";
+}
+
+void TestStandardInput::reportsReadErrors()
+{
+    QFETCH(QString, path);
+    QFETCH(int, flags);
+    QFETCH(QString, message);
+
+    const Descriptor input(open(QFile::encodeName(path).constData(), flags));
+    QVERIFY(input.get() >= 0);
+    QString text = "left over";
+    QString error;
+    QVERIFY(!readStandardInput(input.get(), "stdin", text, error));
+    QCOMPARE(error, message);
+    QCOMPARE(text, QString());
 }
 
 QTEST_APPLESS_MAIN(TestStandardInput)

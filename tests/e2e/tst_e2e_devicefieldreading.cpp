@@ -219,32 +219,41 @@ void TestE2eDeviceFieldReading::replies()
     compareOutcome(outcome, expected);
 }
 
-// The one case that waits out the reply deadline: get and options side by side, and beside
-// them a reply that trickles in for a minute and never completes, which the same deadline ends.
+// The one case that waits out the reply deadline: get, options and a documentation get side by
+// side, and beside them a reply that trickles in for a minute and never completes, which the same
+// deadline ends. Only the device get words the time-out.
 void TestE2eDeviceFieldReading::neverAnswering()
 {
     ScriptedPeer getPeer;
     ScriptedPeer optionsPeer;
+    ScriptedPeer documentationPeer;
     ScriptedPeer tricklingPeer;
     QVERIFY(getPeer.start({ScriptedPeer::read()}));
     QVERIFY(optionsPeer.start({ScriptedPeer::read()}));
+    QVERIFY(documentationPeer.start({ScriptedPeer::read()}));
     const QByteArray endless = "{\"cmd\":\"options\",\"errorText\":\"" + QByteArray(300, 'x');
     QVERIFY(tricklingPeer.start(answerInPieces(endless, 1, 200)));
     QElapsedTimer elapsed;
     elapsed.start();
     CliProcess get({"get", "assetowner"}, QByteArray(), cliEnvironmentFor(getPeer.socketPath()));
     CliProcess options({"options", "environment"}, QByteArray(), cliEnvironmentFor(optionsPeer.socketPath()));
+    CliProcess documentationGet({"get", "server runbook", "Runbook", "owner"}, QByteArray(),
+                                cliEnvironmentFor(documentationPeer.socketPath()));
     CliProcess trickled({"options", "environment"}, QByteArray(), cliEnvironmentFor(tricklingPeer.socketPath()));
     const CliOutcome getOutcome = get.finish(90000);
     const CliOutcome optionsOutcome = options.finish(90000);
+    const CliOutcome documentationOutcome = documentationGet.finish(90000);
     const CliOutcome trickledOutcome = trickled.finish(90000);
     const qint64 waited = elapsed.elapsed();
     QVERIFY2(waited >= 29500 && waited < 50000, QByteArray::number(waited));
     compareOutcome(getOutcome, failure("Request timed out, please retry request.\n"));
     compareOutcome(optionsOutcome, failure("Unable to fill operation type\n"));
+    compareOutcome(documentationOutcome, failure("Unable to fill operation type\n"));
     compareOutcome(trickledOutcome, failure("Unable to fill operation type\n"));
     QVERIFY(getPeer.finish());
     QVERIFY(optionsPeer.finish());
+    QVERIFY(documentationPeer.finish());
+    QCOMPARE(commandsOf(splitWireMessages(documentationPeer.received()).objects), QStringList{"docs-getbyname"});
     QVERIFY(tricklingPeer.finish());
     QCOMPARE(QJsonDocument::fromJson(tricklingPeer.received()).object().value("cmd").toString(),
              QStringLiteral("options"));

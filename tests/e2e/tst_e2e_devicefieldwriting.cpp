@@ -1,9 +1,11 @@
 // set and clear run as the real corvane-cli against scripted peers.
 
 #include "agentfixtures.h"
+#include "agentscenario.h"
 #include "clirunner.h"
 #include "outcomecheck.h"
 #include "peerrun.h"
+#include "requestchecks.h"
 #include "sampleagent.h"
 #include "scriptedpeer.h"
 #include "testenvironment.h"
@@ -15,11 +17,16 @@
 using CFAdaptor::CliOutcome;
 using CFAdaptor::cliEnvironment;
 using CFAdaptor::cliEnvironmentFor;
+using CFAdaptor::compareFreshField;
 using CFAdaptor::compareOutcome;
+using CFAdaptor::fails;
 using CFAdaptor::PeerRun;
 using CFAdaptor::peerRunTimeoutMs;
 using CFAdaptor::runAgainstPeer;
 using CFAdaptor::runCli;
+using CFAdaptor::runScenario;
+using CFAdaptor::ScenarioStep;
+using CFAdaptor::succeeds;
 using CFAdaptor::withToken;
 
 namespace {
@@ -33,27 +40,10 @@ QByteArray reply(const QString &cmd, int res, const QJsonArray &fields = QJsonAr
     return replyBytes(cmd, res, fields, errorText, replyToken);
 }
 
-// A request field made afresh by the tool: only its name is set, its time is the current one.
-QJsonObject requestField(const QString &name)
-{
-    return QJsonObject{{"attributeName", name},          {"attributeType", ""},     {"entityType", ""},
-                       {"attributeScope", ""},           {"scriptPermission", ""},  {"valueOptions", QJsonArray()},
-                       {"advancedSettings", QJsonObject()}, {"value", QJsonValue::Null}, {"valueId", QJsonValue::Null},
-                       {"attributeId", QJsonValue::Null}};
-}
-
 QJsonObject envelope(const QString &cmd, const QString &token, const QJsonArray &fields)
 {
     return QJsonObject{{"cmd", cmd}, {"cmdParams", QJsonArray()}, {"res", 0}, {"secureChainToken", token},
                        {"fields", fields}};
-}
-
-// Compares a request field made afresh, whose time must lie within the run.
-void compareFreshField(QJsonObject sent, const QString &name, const PeerRun &run)
-{
-    const qint64 updateTime = sent.take("updateTime").toVariant().toLongLong();
-    QVERIFY2(updateTime >= run.startSecs && updateTime <= run.endSecs, qPrintable(QString::number(updateTime)));
-    QCOMPARE(sent, requestField(name));
 }
 
 // A lookup (or computed-field get) request: the envelope, and one field made afresh.
@@ -66,26 +56,6 @@ void compareFreshRequest(QJsonObject sent, const QString &cmd, const QString &na
     compareFreshField(fields.at(0).toObject(), name, run);
 }
 
-// One command of a scenario with what it must print.
-struct Step
-{
-    QStringList arguments;
-    QByteArray input;
-    QByteArray standardOutput;
-    QByteArray standardError;
-    int exitStatus;
-};
-
-Step succeeds(const QStringList &arguments, const QByteArray &standardOutput, const QByteArray &input = QByteArray())
-{
-    return Step{arguments, input, standardOutput, QByteArray(), 0};
-}
-
-Step fails(const QStringList &arguments, const QByteArray &standardError)
-{
-    return Step{arguments, QByteArray(), QByteArray(), standardError, 1};
-}
-
 QJsonArray manyFields(int count)
 {
     QJsonArray fields;
@@ -96,8 +66,6 @@ QJsonArray manyFields(int count)
 
 
 } // namespace
-
-Q_DECLARE_METATYPE(QList<Step>)
 
 class TestE2eDeviceFieldWriting : public QObject
 {
@@ -692,66 +660,56 @@ void TestE2eDeviceFieldWriting::connectFailure()
 
 void TestE2eDeviceFieldWriting::againstSampleAgent_data()
 {
-    QTest::addColumn<QList<Step>>("steps");
+    QTest::addColumn<QList<ScenarioStep>>("steps");
 
     QTest::newRow("set is visible to a later get")
-            << QList<Step>{succeeds({"get", "assetowner"}, "Jane Doe\n"),
-                           succeeds({"set", "AssetOwner", "John", "Smith"}, "\n"),
-                           succeeds({"get", "assetowner"}, "John Smith\n")};
+            << QList<ScenarioStep>{succeeds({"get", "assetowner"}, "Jane Doe\n"),
+                                   succeeds({"set", "AssetOwner", "John", "Smith"}, "\n"),
+                                   succeeds({"get", "assetowner"}, "John Smith\n")};
     QTest::newRow("values stored in the form of their type")
-            << QList<Step>{succeeds({"set", "backupenabled", "No"}, "\n"), succeeds({"get", "backupenabled"}, "0\n"),
-                           succeeds({"set", "rackunits", "+12"}, "\n"), succeeds({"get", "rackunits"}, "12\n"),
-                           succeeds({"set", "lastaudit", "1970-01-01T00:00:01"}, "\n"),
-                           succeeds({"get", "lastaudit"}, "1\n"),
-                           succeeds({"set", "maintenancewindow", "01:00:00"}, "\n"),
-                           succeeds({"get", "maintenancewindow"}, "3600\n"),
-                           succeeds({"set", "installedroles", "6f1c2a90-0002;6f1c2a90-0001"}, "\n"),
-                           succeeds({"get", "installedroles"}, "6f1c2a90-0002, 6f1c2a90-0001\n")};
+            << QList<ScenarioStep>{succeeds({"set", "backupenabled", "No"}, "\n"), succeeds({"get", "backupenabled"}, "0\n"),
+                                   succeeds({"set", "rackunits", "+12"}, "\n"), succeeds({"get", "rackunits"}, "12\n"),
+                                   succeeds({"set", "lastaudit", "1970-01-01T00:00:01"}, "\n"),
+                                   succeeds({"get", "lastaudit"}, "1\n"),
+                                   succeeds({"set", "maintenancewindow", "01:00:00"}, "\n"),
+                                   succeeds({"get", "maintenancewindow"}, "3600\n"),
+                                   succeeds({"set", "installedroles", "6f1c2a90-0002;6f1c2a90-0001"}, "\n"),
+                                   succeeds({"get", "installedroles"}, "6f1c2a90-0002, 6f1c2a90-0001\n")};
     QTest::newRow("set from standard input")
-            << QList<Step>{succeeds({"set", "--stdin", "maintenancenotes"}, "\n", "Fan replaced.\nAll good.\n"),
-                           succeeds({"get", "maintenancenotes"}, "Fan replaced.\nAll good.\n")};
+            << QList<ScenarioStep>{succeeds({"set", "--stdin", "maintenancenotes"}, "\n", "Fan replaced.\nAll good.\n"),
+                                   succeeds({"get", "maintenancenotes"}, "Fan replaced.\nAll good.\n")};
     QTest::newRow("computed set copies another field's value")
-            << QList<Step>{succeeds({"set", "assetowner", "__SerialNumber__"}, "\n"),
-                           succeeds({"get", "assetowner"}, "SN-4F2K9Q7\n"),
-                           succeeds({"set", "assetowner", "__warrantyexpiry__"}, "\n"),
-                           succeeds({"get", "assetowner"}, "1814313600\n")};
+            << QList<ScenarioStep>{succeeds({"set", "assetowner", "__SerialNumber__"}, "\n"),
+                                   succeeds({"get", "assetowner"}, "SN-4F2K9Q7\n"),
+                                   succeeds({"set", "assetowner", "__warrantyexpiry__"}, "\n"),
+                                   succeeds({"get", "assetowner"}, "1814313600\n")};
     QTest::newRow("clear empties the field")
-            << QList<Step>{succeeds({"clear", "assetowner"}, "\n"), succeeds({"get", "assetowner"}, "\n"),
-                           succeeds({"set", "assetowner", "back"}, "\n"), succeeds({"get", "assetowner"}, "back\n")};
+            << QList<ScenarioStep>{succeeds({"clear", "assetowner"}, "\n"), succeeds({"get", "assetowner"}, "\n"),
+                                   succeeds({"set", "assetowner", "back"}, "\n"), succeeds({"get", "assetowner"}, "back\n")};
     QTest::newRow("refusals change nothing")
-            << QList<Step>{fails({"set", "serialnumber", "x"}, "Unable to update read-only attribute\n"),
-                           fails({"clear", "serialnumber"}, "Unable to update read-only attribute\n"),
-                           fails({"set", "organizationcode", "x"},
-                                 "Unable to update attribute without 'Device' definition scope\n"),
-                           fails({"set", "assetowner", "__enrolmentsecret__"},
-                                 "Unable to get write-only compute field\n"),
-                           fails({"set", "assetowner", "__nosuch__"}, "Unknown custom field 'nosuch'\n"),
-                           fails({"set", "rackunits", "49"},
-                                 "Wrong value format for field 'rackunits': Value should be Integer between 1 and 48\n"),
-                           fails({"set", "rackunits", "__assetowner__"},
-                                 "Wrong value format: Computed field can't be set to target field for type cast "
-                                 "reasons\n"),
-                           fails({"set", "nosuch", "x"}, "Unknown custom field 'nosuch'\n"),
-                           succeeds({"get", "serialnumber"}, "SN-4F2K9Q7\n"),
-                           succeeds({"get", "assetowner"}, "Jane Doe\n"), succeeds({"get", "rackunits"}, "4\n")};
+            << QList<ScenarioStep>{fails({"set", "serialnumber", "x"}, "Unable to update read-only attribute\n"),
+                                   fails({"clear", "serialnumber"}, "Unable to update read-only attribute\n"),
+                                   fails({"set", "organizationcode", "x"},
+                                         "Unable to update attribute without 'Device' definition scope\n"),
+                                   fails({"set", "assetowner", "__enrolmentsecret__"},
+                                         "Unable to get write-only compute field\n"),
+                                   fails({"set", "assetowner", "__nosuch__"}, "Unknown custom field 'nosuch'\n"),
+                                   fails({"set", "rackunits", "49"},
+                                         "Wrong value format for field 'rackunits': Value should be Integer between 1 and 48\n"),
+                                   fails({"set", "rackunits", "__assetowner__"},
+                                         "Wrong value format: Computed field can't be set to target field for type cast "
+                                         "reasons\n"),
+                                   fails({"set", "nosuch", "x"}, "Unknown custom field 'nosuch'\n"),
+                                   succeeds({"get", "serialnumber"}, "SN-4F2K9Q7\n"),
+                                   succeeds({"get", "assetowner"}, "Jane Doe\n"), succeeds({"get", "rackunits"}, "4\n")};
 }
 
 // Scenarios against the sample agent, each on a fresh data set.
 void TestE2eDeviceFieldWriting::againstSampleAgent()
 {
-    QFETCH(QList<Step>, steps);
+    QFETCH(QList<ScenarioStep>, steps);
 
-    SampleAgent agent;
-    QVERIFY(agent.start());
-    const QProcessEnvironment environment = cliEnvironmentFor(agent.socketPath());
-    for (const Step &step : steps) {
-        const CliOutcome outcome = runCli(step.arguments, step.input, environment, peerRunTimeoutMs);
-        const QByteArray context = step.arguments.join(' ').toUtf8();
-        QVERIFY2(outcome.standardOutput == step.standardOutput, context + ": " + outcome.standardOutput);
-        QVERIFY2(outcome.standardError == step.standardError, context + ": " + outcome.standardError);
-        QVERIFY2(outcome.exitStatus == step.exitStatus, context.constData());
-    }
-    QVERIFY2(agent.stop(), agent.standardError().constData());
+    runScenario(steps);
 }
 
 // The agent sees the lookup, the computed get and the set on one connection, in that order.

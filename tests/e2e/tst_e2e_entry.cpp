@@ -299,7 +299,8 @@ void TestEntryEndToEnd::codecs()
     QVERIFY(!listLine.endsWith(", \n"));
 
     const CliOutcome outcome = runCli(arguments, input);
-    QCOMPARE(outcome.standardOutput, codecAdvice + listLine + "\n");
+    // The list line, the empty line after it, and the one that ends every result.
+    QCOMPARE(outcome.standardOutput, codecAdvice + listLine + "\n\n");
     QCOMPARE(outcome.standardError, QByteArray());
     QCOMPARE(outcome.exitStatus, 0);
 }

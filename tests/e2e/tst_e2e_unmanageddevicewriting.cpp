@@ -462,27 +462,27 @@ void TestE2eUnmanagedDeviceWriting::customFieldsReachTheCheck_data()
     QTest::newRow("array form: a text, the name lower-cased")
             << QJsonValue(QJsonArray{QJsonObject{{"attributeName", "Cost Center"}, {"value", "CC-7"}}})
             << fieldAsRead({{"attributeName", "cost center"}, {"value", "CC-7"}}) << QJsonValue("CC-7");
-    QTest::newRow("array form: a number in its diagnostic form")
+    QTest::newRow("array form: a number as its text, as in the object form")
             << QJsonValue(QJsonArray{QJsonObject{{"attributeName", "cost center"}, {"value", 42}}})
             << fieldAsRead({{"attributeName", "cost center"}, {"value", 42}})
-            << QJsonValue("as double: 42 / as long: 42");
-    QTest::newRow("array form: a fraction in its diagnostic form")
+            << QJsonValue("42");
+    QTest::newRow("array form: a fraction as its text")
             << QJsonValue(QJsonArray{QJsonObject{{"attributeName", "cost center"}, {"value", 2.5}}})
             << fieldAsRead({{"attributeName", "cost center"}, {"value", 2.5}})
-            << QJsonValue("as double: 2.5 / as long: 2");
+            << QJsonValue("2.5");
     QTest::newRow("array form: the number as a string")
             << QJsonValue(QJsonArray{QJsonObject{{"attributeName", "cost center"}, {"value", "42"}}})
             << fieldAsRead({{"attributeName", "cost center"}, {"value", "42"}}) << QJsonValue("42");
-    QTest::newRow("array form: true as 1")
+    QTest::newRow("array form: true as its text")
             << QJsonValue(QJsonArray{QJsonObject{{"attributeName", "cost center"}, {"value", true}}})
-            << fieldAsRead({{"attributeName", "cost center"}, {"value", true}}) << QJsonValue("1");
-    QTest::newRow("array form: null")
+            << fieldAsRead({{"attributeName", "cost center"}, {"value", true}}) << QJsonValue("true");
+    QTest::newRow("array form: null as the empty text, stored as null")
             << QJsonValue(QJsonArray{QJsonObject{{"attributeName", "cost center"}, {"value", QJsonValue::Null}}})
             << fieldAsRead({{"attributeName", "cost center"}, {"value", QJsonValue::Null}})
-            << QJsonValue("QJsonValue::Null");
-    QTest::newRow("array form: no value key")
+            << QJsonValue(QJsonValue::Null);
+    QTest::newRow("array form: no value key as the empty text")
             << QJsonValue(QJsonArray{QJsonObject{{"attributeName", "cost center"}}})
-            << fieldAsRead({{"attributeName", "cost center"}}) << QJsonValue("QJsonValue::Undefined");
+            << fieldAsRead({{"attributeName", "cost center"}}) << QJsonValue(QJsonValue::Null);
     QTest::newRow("array form: the caller's members travel with the lookup")
             << QJsonValue(QJsonArray{QJsonObject{{"attributeName", "cost center"}, {"attributeType", "numeric"},
                                                  {"attributeId", 77}, {"updateTime", 12}, {"value", "x"}}})
@@ -492,7 +492,8 @@ void TestE2eUnmanagedDeviceWriting::customFieldsReachTheCheck_data()
 }
 
 // Each custom field's lookup carries the given element itself, and its value reaches the check
-// as raw text: a TEXT field stores that text, and the change carries the agent's definition.
+// as the text the user gave, in either form: a TEXT field stores that text, and the change
+// carries the agent's definition.
 void TestE2eUnmanagedDeviceWriting::customFieldsReachTheCheck()
 {
     QFETCH(QJsonValue, given);

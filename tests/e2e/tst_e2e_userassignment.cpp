@@ -10,8 +10,6 @@
 
 #include <QElapsedTimer>
 #include <QJsonArray>
-#include <QLocalServer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using CFAdaptor::CliOutcome;
@@ -19,6 +17,7 @@ using CFAdaptor::cliEnvironmentFor;
 using CFAdaptor::compareOutcome;
 using CFAdaptor::peerRunTimeoutMs;
 using CFAdaptor::runCli;
+using CFAdaptor::runWithoutConnecting;
 
 namespace {
 
@@ -77,14 +76,9 @@ void TestE2eUserAssignment::refusedBeforeConnecting()
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, message);
 
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    QLocalServer server;
-    QVERIFY(server.listen(folder.filePath(QStringLiteral("agent.sock"))));
-    const CliOutcome outcome =
-            runCli(arguments, QByteArray(), cliEnvironmentFor(server.fullServerName()), peerRunTimeoutMs);
+    CliOutcome outcome;
+    QVERIFY(runWithoutConnecting(arguments, outcome));
     compareOutcome(outcome, "", message, 1);
-    QVERIFY(!server.waitForNewConnection(0));
 }
 
 void TestE2eUserAssignment::requestOnTheWire_data()

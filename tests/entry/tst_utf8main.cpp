@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace CFAdaptor;
@@ -12,11 +13,12 @@ namespace {
 const QByteArray undefinedCommand = "Undefined command. Call 'corvane-cli help' to get help\n";
 
 // Sends what this process writes to standard output and standard error into
-// temporary files for the lifetime of the object.
+// temporary files for the lifetime of the object; standard output into the
+// file `outputPath` instead when one is given.
 class OutputCapture
 {
 public:
-    OutputCapture()
+    explicit OutputCapture(const char *outputPath = nullptr)
         : savedOutput(dup(STDOUT_FILENO))
         , savedError(dup(STDERR_FILENO))
     {
@@ -24,7 +26,9 @@ public:
         errorFile.open();
         std::fflush(stdout);
         std::fflush(stderr);
-        dup2(outputFile.handle(), STDOUT_FILENO);
+        const int output = outputPath ? open(outputPath, O_WRONLY) : dup(outputFile.handle());
+        dup2(output, STDOUT_FILENO);
+        close(output);
         dup2(errorFile.handle(), STDERR_FILENO);
     }
 
@@ -36,6 +40,8 @@ public:
             return;
         std::fflush(stdout);
         std::fflush(stderr);
+        // A failed write leaves its mark on the C stream, which outlives the capture.
+        std::clearerr(stdout);
         dup2(savedOutput, STDOUT_FILENO);
         dup2(savedError, STDERR_FILENO);
         close(savedOutput);
@@ -72,6 +78,8 @@ private slots:
     void lineWithoutCommandWord();
     void printsByCode_data();
     void printsByCode();
+    void reportsUnwritableOutput_data();
+    void reportsUnwritableOutput();
 };
 
 void TestUtf8Main::emptyArgumentVector()
@@ -157,6 +165,32 @@ void TestUtf8Main::printsByCode()
     capture.restore();
     QCOMPARE(printedStatus, status);
     QCOMPARE(capture.output(), output);
+    QCOMPARE(capture.error(), error);
+}
+
+void TestUtf8Main::reportsUnwritableOutput_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("error");
+
+    const QByteArray full("Unable to write standard output: No space left on device\n");
+    QTest::newRow("success") << 0 << "done" << full;
+    QTest::newRow("empty success") << 0 << "" << full;
+    QTest::newRow("large success, written in slices") << 0 << QString(100000, QLatin1Char('a')) << full;
+    QTest::newRow("error goes to standard error") << 1 << "went wrong" << QByteArray("went wrong\n");
+}
+
+void TestUtf8Main::reportsUnwritableOutput()
+{
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, error);
+
+    OutputCapture capture("/dev/full");
+    const int printedStatus = printCommandResult({code, text}, false);
+    capture.restore();
+    QCOMPARE(printedStatus, 1);
     QCOMPARE(capture.error(), error);
 }
 

@@ -31,6 +31,27 @@ QJsonObject replyObject(const QString &cmd, int res, const QJsonArray &fields, c
     return object;
 }
 
+QJsonObject documentInstance(const QString &id, const QString &name, bool created, const QString &templateId,
+                             const QString &templateName)
+{
+    return QJsonObject{{"id", id}, {"name", name}, {"created", created},
+                       {"template", QJsonObject{{"id", templateId}, {"name", templateName}}}};
+}
+
+QJsonObject documentationField(const QJsonObject &attribute, const QJsonObject &instance)
+{
+    return QJsonObject{{"attribute", attribute}, {"instance", instance}};
+}
+
+QJsonObject documentationReply(const QString &cmd, int res, const QJsonArray &cdFields, const QString &errorText,
+                               const QString &token)
+{
+    QJsonObject object = replyObject(cmd, res, QJsonArray(), errorText, token);
+    if (!cdFields.isEmpty())
+        object.insert("cdFields", cdFields);
+    return object;
+}
+
 QByteArray replyBytes(const QString &cmd, int res, const QJsonArray &fields, const QString &errorText,
                       const QString &token)
 {

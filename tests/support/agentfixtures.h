@@ -23,6 +23,17 @@ QJsonObject withValue(const QJsonObject &field, const QJsonValue &value);
 QJsonObject replyObject(const QString &cmd, int res, const QJsonArray &fields = QJsonArray(),
                         const QString &errorText = QString(), const QString &token = QString());
 
+// A document as the agent names it: in a documentation field or in a list of instances.
+QJsonObject documentInstance(const QString &id, const QString &name, bool created, const QString &templateId,
+                             const QString &templateName);
+
+// A documentation field element: the field and the document that holds it.
+QJsonObject documentationField(const QJsonObject &attribute, const QJsonObject &instance);
+
+// A reply with its "cmdParams" empty and `cdFields` as its documentation fields, only when given.
+QJsonObject documentationReply(const QString &cmd, int res, const QJsonArray &cdFields,
+                               const QString &errorText = QString(), const QString &token = QString());
+
 // replyObject() in its compact form.
 QByteArray replyBytes(const QString &cmd, int res, const QJsonArray &fields = QJsonArray(),
                       const QString &errorText = QString(), const QString &token = QString());

@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QLocalServer>
+#include <QTemporaryDir>
 
 namespace CFAdaptor {
 
@@ -27,6 +29,16 @@ bool runAgainstPeer(const QStringList &arguments, const QStringList &steps, Peer
     const WireMessages wire = splitWireMessages(peer.received());
     run.messages = wire.objects;
     return wire.wellFormed;
+}
+
+bool runWithoutConnecting(const QStringList &arguments, CliOutcome &outcome, const QByteArray &input)
+{
+    QTemporaryDir folder;
+    QLocalServer server;
+    if (!folder.isValid() || !server.listen(folder.filePath(QStringLiteral("agent.sock"))))
+        return false;
+    outcome = runCli(arguments, input, cliEnvironmentFor(server.fullServerName()), peerRunTimeoutMs);
+    return !server.waitForNewConnection(0);
 }
 
 QProcessEnvironment withToken(const QString &token)

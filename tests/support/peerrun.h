@@ -30,6 +30,10 @@ bool runAgainstPeer(const QStringList &arguments, const QStringList &steps, Peer
                     const QByteArray &input = QByteArray(),
                     const QProcessEnvironment &extra = QProcessEnvironment());
 
+// Runs the tool with `arguments` pointed at a socket that listens and must stay unused; false
+// when the socket could not listen or the tool connected to it.
+bool runWithoutConnecting(const QStringList &arguments, CliOutcome &outcome, const QByteArray &input = QByteArray());
+
 // The environment additions that give the tool `token`.
 QProcessEnvironment withToken(const QString &token);
 

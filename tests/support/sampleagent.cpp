@@ -54,9 +54,14 @@ QList<QJsonObject> SampleAgent::requests() const
 
 bool SampleAgent::stop()
 {
+    return stop(QByteArray());
+}
+
+bool SampleAgent::stop(const QByteArray &expectedStandardError)
+{
     m_process.terminate();
     const bool finished = m_process.waitForFinished(stopTimeoutMs);
     m_standardError = m_process.readAllStandardError();
     return finished && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0
-            && m_standardError.isEmpty();
+            && m_standardError == expectedStandardError;
 }

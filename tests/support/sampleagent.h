@@ -23,6 +23,7 @@ public:
     bool start(const QStringList &arguments = QStringList());
 
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    qint64 processId() const { return m_process.processId(); }
     QString socketPath() const { return m_socketPath; }
     QString folder() const { return m_folder.path(); }
 
@@ -32,6 +33,8 @@ public:
     // Stops the agent as a service manager would (SIGTERM); true when it ended cleanly: exit
     // status 0 and nothing on standard error (where a sanitizer would report).
     bool stop();
+    // The same, with `expectedStandardError` instead of nothing on standard error.
+    bool stop(const QByteArray &expectedStandardError);
     QByteArray standardError() const { return m_standardError; }
 
 private:

@@ -15,6 +15,8 @@ public:
     static QString send(const QByteArray &bytes);
     static QString pause(int milliseconds);
     static QString close() { return QStringLiteral("close"); }
+    // Reads nothing more until the client has closed the connection, however much it writes.
+    static QString stall() { return QStringLiteral("stall"); }
     // Steps that send `text` in pieces of `pieceSize` bytes with a pause between them.
     static QStringList inPieces(const QByteArray &text, int pieceSize, int pauseMs);
 

@@ -2,7 +2,8 @@
 //   scriptedpeer PATH STEP...
 // Steps: "read" (until the bytes since the last read form one JSON document),
 // "send:BASE64" (one write), "send-file:PATH" (the file's bytes in one write), "pause:MS",
-// "close" (close the connection at once).
+// "close" (close the connection at once), "stall" (read nothing until the client has closed,
+// however much it writes).
 // After the last step it reads until the client closes. It prints "listening" once it
 // accepts connections and, when the connection has ended, "received:BASE64" with every
 // byte the client sent.
@@ -31,6 +32,17 @@ bool waitReadable(int fd, int timeoutMs)
     int ready;
     do
         ready = poll(&entry, 1, timeoutMs);
+    while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
+// Waits, reading nothing, until the client has closed its end; false when it stays open.
+bool waitForHangUp(int fd)
+{
+    pollfd entry{fd, POLLRDHUP, 0};
+    int ready;
+    do
+        ready = poll(&entry, 1, readTimeoutMs);
     while (ready < 0 && errno == EINTR);
     return ready > 0;
 }
@@ -94,6 +106,9 @@ bool runSteps(int fd, int stepCount, char **steps, QByteArray &received)
                 return false;
         } else if (step.startsWith("pause:")) {
             usleep(static_cast<useconds_t>(step.mid(6).toInt()) * 1000u);
+        } else if (step == "stall") {
+            if (!waitForHangUp(fd))
+                return false;
         } else if (step == "close") {
             return false;
         } else {
