@@ -2,7 +2,6 @@
 
 #include "requestexchange.h"
 
-
 namespace CFAdaptor {
 
 namespace {

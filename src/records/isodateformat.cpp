@@ -8,6 +8,7 @@ namespace CFAdaptor {
 namespace {
 
 const int textLength = 10;
+const int dateTimeTextLength = 20;
 const int monthStart = 5;
 const int dayStart = 8;
 
@@ -46,9 +47,13 @@ bool hasFourDigitYear(const QDate &date)
     return date.isValid() && date.year() >= 1 && date.year() <= 9999;
 }
 
+// The last `count` digits of a number that is not negative, with leading zeros.
 void appendDigits(QString &text, int number, int count)
 {
-    for (int divisor = count == 4 ? 1000 : 10; divisor > 0; divisor /= 10)
+    int divisor = 1;
+    for (int digit = 1; digit < count; ++digit)
+        divisor *= 10;
+    for (; divisor > 0; divisor /= 10)
         text += QLatin1Char(char('0' + number / divisor % 10));
 }
 
@@ -84,7 +89,7 @@ QString isoUtcDateTimeText(const QDateTime &dateTime)
         return QLocale::c().toString(dateTime, QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
     const QTime time = dateTime.time();
     QString text;
-    text.reserve(textLength + 10);
+    text.reserve(dateTimeTextLength);
     appendDate(text, date);
     text += QLatin1Char('T');
     appendDigits(text, time.hour(), 2);
