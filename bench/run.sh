@@ -6,6 +6,9 @@
 #    drift hits all of them alike; and the ratios.
 # 2. Time and peak RSS (GNU time) of `corvane-cli get` for replies carrying a 5, 10 and 50 MB
 #    value, and the ratio of the 50 MB time to the 5 MB time.
+# 3. Time and peak RSS of `corvane-cli unmanaged-get` for listings of 5 and 50 MiB (1,024
+#    devices a MiB) beside the bare Qt 5 listing client, the two alternating run by run, each
+#    fed the same reply by the scripted peer; the ratios and the 50 MiB / 5 MiB time.
 # Installs what is missing (Debian packages), builds in build/ and prints the figures.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
@@ -15,19 +18,27 @@ ensure_packages
 runs=${1:-300}
 large_runs=7
 sizes_mb=(5 10 50)
+listing_runs=11
+listing_sizes_mib=(5 50)
+devices_per_mib=1024
 
 configure_and_build "$plain_build" "${plain_options[@]}" -- \
-    corvane-cli corvane-sample-agent bench-raw-client bench-qt-client
+    corvane-cli corvane-sample-agent bench-raw-client bench-qt-client \
+    bench-qt-listing-client bench-device-data corvane-scripted-peer
 cli="$plain_build/src/corvane-cli"
 agent="$plain_build/agent/corvane-sample-agent"
 raw_client="$plain_build/bench/bench-raw-client"
 qt_client="$plain_build/bench/bench-qt-client"
+qt_listing_client="$plain_build/bench/bench-qt-listing-client"
+device_data="$plain_build/bench/bench-device-data"
+peer="$plain_build/tests/support/corvane-scripted-peer"
 
 workdir="$(mktemp -d)"
 agent_pids=()
+peer_pid=
 cleanup() {
     local pid
-    for pid in "${agent_pids[@]}"; do
+    for pid in "${agent_pids[@]}" ${peer_pid:+"$peer_pid"}; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
@@ -135,3 +146,69 @@ for mb in "${sizes_mb[@]}"; do
         "$(awk -v k="$rss_kb" -v m="$mb" 'BEGIN { print k * 1024 / (m * 1e6) }')"
 done
 echo "  50 MB time / 5 MB time: $(ratio "${seconds[50]}" "${seconds[5]}")"
+
+# 3. Large listings, the tool and the bare client alternating, each run fed by a new peer.
+# serve_listing <MiB>: a scripted peer that answers one request with that listing.
+serve_listing() {
+    local socket="$workdir/listing-$1.sock"
+    rm -f "$socket"
+    "$peer" "$socket" read "send-file:$workdir/listing-$1.json" >/dev/null 2>&1 &
+    peer_pid=$!
+    local _
+    for _ in $(seq 300); do
+        [[ ! -S "$socket" ]] || return 0
+        sleep 0.01
+    done
+    echo "The scripted peer did not start" >&2
+    exit 1
+}
+
+# measure_listing <MiB> <name> <command...>: one run, its wall time in µs and its peak RSS in
+# KiB (GNU time) appended to <name>-<MiB>.time.
+measure_listing() {
+    local mib=$1 name=$2
+    shift 2
+    serve_listing "$mib"
+    local start=$EPOCHREALTIME
+    /usr/bin/time -f '%M' -o "$workdir/rss" "$@" >/dev/null
+    local end=$EPOCHREALTIME
+    wait "$peer_pid"
+    peer_pid=
+    echo "$(( (${end/./} - ${start/./}) )) $(cat "$workdir/rss")" >>"$workdir/$name-$mib.time"
+}
+
+export LC_ALL=C
+for mib in "${listing_sizes_mib[@]}"; do
+    "$device_data" $((mib * devices_per_mib)) >"$workdir/listing-$mib.json"
+done
+# Byte for byte equality with the display form is the test suite's; here the count must match.
+serve_listing 5
+shown=$(CF_IPC_TEST_SOCKET="$workdir/listing-5.sock" "$cli" unmanaged-get | grep -c '^    {$')
+wait "$peer_pid"
+peer_pid=
+((shown == 5 * devices_per_mib)) || { echo "unmanaged-get printed $shown devices of the 5 MiB listing" >&2; exit 1; }
+for _ in $(seq "$listing_runs"); do
+    for mib in "${listing_sizes_mib[@]}"; do
+        measure_listing "$mib" cli env CF_IPC_TEST_SOCKET="$workdir/listing-$mib.sock" "$cli" unmanaged-get
+        measure_listing "$mib" qt "$qt_listing_client" "$workdir/listing-$mib.sock"
+    done
+done
+echo
+echo "corvane-cli unmanaged-get beside the bare Qt 5 listing client, median of $listing_runs alternating runs"
+echo "(peak RSS: the largest):"
+declare -A listing_us listing_rss
+for mib in "${listing_sizes_mib[@]}"; do
+    for name in cli qt; do
+        listing_us[$name-$mib]=$(awk '{ print $1 }' "$workdir/$name-$mib.time" | median)
+        listing_rss[$name-$mib]=$(awk '{ print $2 }' "$workdir/$name-$mib.time" | sort -n | tail -1)
+    done
+    printf '  %2d MiB (%d devices, %.1f MB reply)  unmanaged-get %6.3f s %7.1f MB  bare client %6.3f s %7.1f MB\n' \
+        "$mib" $((mib * devices_per_mib)) "$(awk -v b="$(wc -c <"$workdir/listing-$mib.json")" 'BEGIN { print b / 1e6 }')" \
+        "$(awk -v u="${listing_us[cli-$mib]}" 'BEGIN { print u / 1e6 }')" \
+        "$(awk -v k="${listing_rss[cli-$mib]}" 'BEGIN { print k * 1024 / 1e6 }')" \
+        "$(awk -v u="${listing_us[qt-$mib]}" 'BEGIN { print u / 1e6 }')" \
+        "$(awk -v k="${listing_rss[qt-$mib]}" 'BEGIN { print k * 1024 / 1e6 }')"
+    echo "         time / bare client's: $(ratio "${listing_us[cli-$mib]}" "${listing_us[qt-$mib]}") (at most 1.5)," \
+        "peak RSS / bare client's: $(ratio "${listing_rss[cli-$mib]}" "${listing_rss[qt-$mib]}") (at most 1.25)"
+done
+echo "  unmanaged-get 50 MiB time / 5 MiB time: $(ratio "${listing_us[cli-50]}" "${listing_us[cli-5]}") (at most 11)"

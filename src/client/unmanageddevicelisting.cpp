@@ -2,9 +2,6 @@
 
 #include "requestexchange.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-
 namespace CFAdaptor {
 
 namespace {
@@ -48,20 +45,26 @@ UnmanagedDeviceFilter unmanagedDeviceFilter(const QStringList &words)
     return filter;
 }
 
+// Written as QJsonDocument::toJson(QJsonDocument::Indented) writes the display forms, without
+// building them as JSON objects first: that took most of the time of a large listing.
 QString devicesForDisplay(const QList<CFUnmanagedDevice> &devices)
 {
+    QString text;
     if (devices.isEmpty())
-        return QString();
-    QJsonDocument document;
+        return text;
     if (devices.size() == 1) {
-        document.setObject(devices.first().toJson(true));
-    } else {
-        QJsonArray shown;
-        for (const CFUnmanagedDevice &device : devices)
-            shown.append(device.toJson(true));
-        document.setArray(shown);
+        devices.first().appendDisplayJson(text, 0);
+        text += QLatin1Char('\n');
+        return text;
     }
-    return QString::fromUtf8(document.toJson(QJsonDocument::Indented));
+    text += QLatin1String("[\n");
+    for (int index = 0; index < devices.size(); ++index) {
+        text += QLatin1String("    ");
+        devices.at(index).appendDisplayJson(text, 1);
+        text += QLatin1String(index + 1 < devices.size() ? ",\n" : "\n");
+    }
+    text += QLatin1String("]\n");
+    return text;
 }
 
 CommandResult ipcUnmanagedDeviceGet(const QString &roleFilter, const QString &relationFilter,

@@ -90,21 +90,22 @@ CFAttribute::CFAttribute()
 {
 }
 
+// Keys are looked up as UTF-16 views: Qt compares them faster than Latin-1 keys.
 CFAttribute CFAttribute::fromJson(const QJsonObject &object)
 {
     CFAttribute attribute;
-    attribute.valueRaw = object.value(QLatin1String("value"));
-    attribute.valueId = object.value(QLatin1String("valueId"));
-    attribute.valueOptions = readValueOptions(object.value(QLatin1String("valueOptions")));
-    attribute.entityType = jsonToText(object.value(QLatin1String("entityType")));
-    attribute.attributeId = object.value(QLatin1String("attributeId"));
-    attribute.attributeName = jsonToText(object.value(QLatin1String("attributeName"))).toLower();
-    attribute.attributeType = jsonToText(object.value(QLatin1String("attributeType"))).toUpper();
-    attribute.attributeScope = jsonToText(object.value(QLatin1String("attributeScope")));
-    attribute.updateTime = wholeNumber64(object.value(QLatin1String("updateTime")));
-    attribute.scriptPermission = jsonToText(object.value(QLatin1String("scriptPermission")));
-    attribute.advancedSettings = jsonToObject(object.value(QLatin1String("advancedSettings")));
-    attribute.attributeDefinitionScope = jsonToTextList(object.value(QLatin1String("attributeDefinitionScope")));
+    attribute.valueRaw = object.value(u"value");
+    attribute.valueId = object.value(u"valueId");
+    attribute.valueOptions = readValueOptions(object.value(u"valueOptions"));
+    attribute.entityType = jsonToText(object.value(u"entityType"));
+    attribute.attributeId = object.value(u"attributeId");
+    attribute.attributeName = jsonToText(object.value(u"attributeName")).toLower();
+    attribute.attributeType = jsonToText(object.value(u"attributeType")).toUpper();
+    attribute.attributeScope = jsonToText(object.value(u"attributeScope"));
+    attribute.updateTime = wholeNumber64(object.value(u"updateTime"));
+    attribute.scriptPermission = jsonToText(object.value(u"scriptPermission"));
+    attribute.advancedSettings = jsonToObject(object.value(u"advancedSettings"));
+    attribute.attributeDefinitionScope = jsonToTextList(object.value(u"attributeDefinitionScope"));
     return attribute;
 }
 

@@ -71,6 +71,9 @@ public:
     // Never fails: a reply without a known command reads as failed, its lists still read.
     // The reply's token replaces the environment's.
     static CFOperation fromJson(const QJsonObject &object);
+    // The same, releasing each list element's JSON as soon as its record is read: a large
+    // reply is then never held both as JSON and as records.
+    static CFOperation fromJson(QJsonObject &&object);
 
     // res 1 gives errorText alone; otherwise the lines that cmd shows, joined and trimmed.
     // "keys" keeps the text before the first "=", "values" the text after the last;

@@ -26,15 +26,19 @@ void insertList(QJsonObject &object, QLatin1String key, const QList<Record> &rec
     object.insert(key, array);
 }
 
-// One record per array element, a non-object element read as an empty object.
+// One record per array element, a non-object element read as an empty object. The list is
+// taken out of the object, and each element's JSON is released as soon as its record is made
+// (when nothing else shares it), so that its memory serves the next records.
 template <typename Record, typename Reader>
-QList<Record> readList(const QJsonObject &object, QLatin1String key, Reader readElement)
+QList<Record> takeList(QJsonObject &object, QLatin1String key, Reader readElement)
 {
-    const QJsonArray array = jsonToArray(object.value(key));
+    QJsonArray array = jsonToArray(object.take(key));
     QList<Record> records;
     records.reserve(array.size());
-    for (const QJsonValue &element : array)
-        records.append(readElement(jsonToObject(element)));
+    for (int index = 0; index < array.size(); ++index) {
+        records.append(readElement(jsonToObject(array.at(index))));
+        array.replace(index, QJsonValue());
+    }
     return records;
 }
 
@@ -68,6 +72,11 @@ QJsonObject CFOperation::toJson(bool forDisplay) const
 
 CFOperation CFOperation::fromJson(const QJsonObject &object)
 {
+    return fromJson(QJsonObject(object));
+}
+
+CFOperation CFOperation::fromJson(QJsonObject &&object)
+{
     CFOperation message;
     message.cmd = strToCmd(jsonToText(object.value(QLatin1String("cmd"))));
     message.cmdParams = jsonToTextList(object.value(QLatin1String("cmdParams")));
@@ -79,13 +88,13 @@ CFOperation CFOperation::fromJson(const QJsonObject &object)
         message.errorText = unknownCommandMessage();
     }
 
-    message.fields = readList<CFAttribute>(object, QLatin1String("fields"), CFAttribute::fromJson);
-    message.templates = readList<CDTemplate>(object, QLatin1String("templates"), templateFromJson);
-    message.instances = readList<CDInstance>(object, QLatin1String("instances"), CDInstance::fromJson);
-    message.cdFields = readList<CDCFAttribute>(object, QLatin1String("cdFields"), cdFieldFromJson);
-    message.cfTags = readList<CFDeviceTag>(object, QLatin1String("cfTags"), tagFromJson);
+    message.fields = takeList<CFAttribute>(object, QLatin1String("fields"), CFAttribute::fromJson);
+    message.templates = takeList<CDTemplate>(object, QLatin1String("templates"), templateFromJson);
+    message.instances = takeList<CDInstance>(object, QLatin1String("instances"), CDInstance::fromJson);
+    message.cdFields = takeList<CDCFAttribute>(object, QLatin1String("cdFields"), cdFieldFromJson);
+    message.cfTags = takeList<CFDeviceTag>(object, QLatin1String("cfTags"), tagFromJson);
     message.cfUnmanagedDevices =
-        readList<CFUnmanagedDevice>(object, QLatin1String("cfUnmanagedDevices"), CFUnmanagedDevice::fromJson);
+        takeList<CFUnmanagedDevice>(object, QLatin1String("cfUnmanagedDevices"), CFUnmanagedDevice::fromJson);
     return message;
 }
 

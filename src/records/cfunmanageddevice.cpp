@@ -1,11 +1,12 @@
 #include "cfunmanageddevice.h"
 
+#include "indentedjson.h"
 #include "isodateformat.h"
 #include "jsonconversions.h"
 
 #include <QDateTime>
 #include <QJsonArray>
-#include <QLocale>
+#include <QMap>
 #include <QStringList>
 #include <QVariant>
 
@@ -23,23 +24,23 @@ bool isPresent(const QJsonValue &value)
     return !value.isUndefined() && !value.isNull();
 }
 
-void readText(const QJsonObject &object, QLatin1String key, int maximumLength, std::optional<QString> &member)
+void readText(const QJsonObject &object, QStringView key, int maximumLength, std::optional<QString> &member)
 {
     const QJsonValue value = object.value(key);
     if (isPresent(value))
         member = jsonToText(value).left(maximumLength);
 }
 
-void readDate(const QJsonObject &object, QLatin1String key, std::optional<QDate> &member)
+void readDate(const QJsonObject &object, QStringView key, std::optional<QDate> &member)
 {
     const QJsonValue value = object.value(key);
     if (isPresent(value))
-        member = QDate::fromString(jsonToText(value), isoDateFormat());
+        member = isoDateFromText(jsonToText(value));
 }
 
 void readPurchaseAmount(const QJsonObject &object, std::optional<double> &member)
 {
-    const QJsonValue value = object.value(QLatin1String("purchaseAmount"));
+    const QJsonValue value = object.value(u"purchaseAmount");
     if (value.isDouble())
         member = std::clamp(value.toDouble(), 0.0, maximumPurchaseAmount);
 }
@@ -83,20 +84,31 @@ QString displayText(const CFAttribute &field)
     case CFAttribute::DATE:
         return isoDateText(value.toDate());
     case CFAttribute::DATE_TIME:
-        return QLocale::c().toString(value.toDateTime(), QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+        return isoUtcDateTimeText(value.toDateTime());
     default:
         // A field without a value shows nothing; Qt would write the null int variant as "0".
         return value.isNull() ? QString() : value.toString();
     }
 }
 
-QJsonObject customFieldsForDisplay(const QList<CFAttribute> &fields)
+// Keyed by name, or by id for a field without one; a later field replaces an earlier one. The
+// map's order is the order in which Qt writes the keys of a JSON object.
+QMap<QString, QString> customFieldTextsForDisplay(const QList<CFAttribute> &fields)
 {
-    QJsonObject byName;
+    QMap<QString, QString> byName;
     for (const CFAttribute &field : fields) {
         const QString key = field.attributeName.isEmpty() ? field.getAttrIdString() : field.attributeName;
         byName.insert(key, displayText(field));
     }
+    return byName;
+}
+
+QJsonObject customFieldsForDisplay(const QList<CFAttribute> &fields)
+{
+    QJsonObject byName;
+    const QMap<QString, QString> texts = customFieldTextsForDisplay(fields);
+    for (auto it = texts.constBegin(); it != texts.constEnd(); ++it)
+        byName.insert(it.key(), it.value());
     return byName;
 }
 
@@ -110,28 +122,30 @@ QJsonArray customFieldsForRequest(const QList<CFAttribute> &fields)
 
 } // namespace
 
+// Keys are looked up as UTF-16 views: Qt compares them faster than Latin-1 keys, which
+// showed in large listings.
 CFUnmanagedDevice CFUnmanagedDevice::fromJson(const QJsonObject &object)
 {
     CFUnmanagedDevice device;
-    device.id = jsonToInt32(object.value(QLatin1String("id")));
+    device.id = jsonToInt32(object.value(u"id"));
 
-    readText(object, QLatin1String("name"), 200, device.name);
-    readText(object, QLatin1String("role"), 200000, device.role);
-    readText(object, QLatin1String("relation"), 250, device.relation);
-    readText(object, QLatin1String("assetId"), 100, device.assetId);
-    readText(object, QLatin1String("assetStatus"), 200, device.assetStatus);
-    readText(object, QLatin1String("assetSerialNumber"), 200, device.assetSerialNumber);
-    readText(object, QLatin1String("expectedLifetime"), 200, device.expectedLifetime);
+    readText(object, u"name", 200, device.name);
+    readText(object, u"role", 200000, device.role);
+    readText(object, u"relation", 250, device.relation);
+    readText(object, u"assetId", 100, device.assetId);
+    readText(object, u"assetStatus", 200, device.assetStatus);
+    readText(object, u"assetSerialNumber", 200, device.assetSerialNumber);
+    readText(object, u"expectedLifetime", 200, device.expectedLifetime);
 
-    readDate(object, QLatin1String("warrantyStartDate"), device.warrantyStartDate);
-    readDate(object, QLatin1String("warrantyEndDate"), device.warrantyEndDate);
-    readDate(object, QLatin1String("purchaseDate"), device.purchaseDate);
-    readDate(object, QLatin1String("endOfLifeDate"), device.endOfLifeDate);
+    readDate(object, u"warrantyStartDate", device.warrantyStartDate);
+    readDate(object, u"warrantyEndDate", device.warrantyEndDate);
+    readDate(object, u"purchaseDate", device.purchaseDate);
+    readDate(object, u"endOfLifeDate", device.endOfLifeDate);
 
     readPurchaseAmount(object, device.purchaseAmount);
-    device.assignToDeviceUser = jsonToFlag(object.value(QLatin1String("assignToDeviceUser")));
+    device.assignToDeviceUser = jsonToFlag(object.value(u"assignToDeviceUser"));
 
-    const QJsonValue customFieldValues = object.value(QLatin1String("customFieldValues"));
+    const QJsonValue customFieldValues = object.value(u"customFieldValues");
     if (isPresent(customFieldValues))
         device.customFieldValues = readCustomFieldValues(customFieldValues);
     return device;
@@ -163,6 +177,33 @@ QJsonObject CFUnmanagedDevice::toJson(bool forDisplay) const
         object.insert(QStringLiteral("customFieldValues"), customFieldsForRequest(customFieldValues));
     }
     return object;
+}
+
+void CFUnmanagedDevice::appendDisplayJson(QString &text, int depth) const
+{
+    // The members of toJson(true), in the order in which Qt writes its keys.
+    IndentedJsonObject object(text, depth);
+    object.addString(u"assetId", textOrEmpty(assetId));
+    object.addString(u"assetSerialNumber", textOrEmpty(assetSerialNumber));
+    object.addString(u"assetStatus", textOrEmpty(assetStatus));
+    if (!customFieldValues.isEmpty()) {
+        IndentedJsonObject fields = object.addObject(u"customFieldValues");
+        const QMap<QString, QString> texts = customFieldTextsForDisplay(customFieldValues);
+        for (auto it = texts.constBegin(); it != texts.constEnd(); ++it)
+            fields.addString(it.key(), it.value());
+        fields.close();
+    }
+    object.addString(u"endOfLifeDate", dateText(endOfLifeDate));
+    object.addString(u"expectedLifetime", textOrEmpty(expectedLifetime));
+    object.addNumber(u"id", id);
+    object.addString(u"name", textOrEmpty(name));
+    object.addNumber(u"purchaseAmount", purchaseAmount.value_or(0.0));
+    object.addString(u"purchaseDate", dateText(purchaseDate));
+    object.addString(u"relation", textOrEmpty(relation));
+    object.addString(u"role", textOrEmpty(role));
+    object.addString(u"warrantyEndDate", dateText(warrantyEndDate));
+    object.addString(u"warrantyStartDate", dateText(warrantyStartDate));
+    object.close();
 }
 
 bool CFUnmanagedDevice::isDateValid(std::optional<QDate> const &date)

@@ -18,6 +18,10 @@ struct CFUnmanagedDevice
     static CFUnmanagedDevice fromJson(const QJsonObject &object);
     // The request form, or with forDisplay the form shown to users (custom fields by name).
     QJsonObject toJson(bool forDisplay) const;
+    // The display form as QJsonDocument::toJson(QJsonDocument::Indented) writes it, decoded as
+    // UTF-8, with its opening brace at `depth` levels of indentation: from that brace to the
+    // closing one. Much faster than building the JSON object first.
+    void appendDisplayJson(QString &text, int depth) const;
 
     // An absent value is always valid.
     static bool isDateValid(std::optional<QDate> const &date);

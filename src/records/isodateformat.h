@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QDate>
-#include <QLocale>
+#include <QDateTime>
 #include <QString>
 
 namespace CFAdaptor {
@@ -14,10 +14,16 @@ inline const QString &isoDateFormat()
 }
 
 // QDate::toString writes the digits of the user's locale (Arabic-Indic under ar_EG); the agent
-// and the user see ASCII digits. An invalid date gives empty text.
-inline QString isoDateText(const QDate &date)
-{
-    return QLocale::c().toString(date, isoDateFormat());
-}
+// and the user see ASCII digits: the text of QLocale::c().toString(date, isoDateFormat()).
+// An invalid date gives empty text.
+QString isoDateText(const QDate &date);
+
+// The same for a UTC date-time, as "yyyy-MM-dd'T'HH:mm:ss'Z'".
+QString isoUtcDateTimeText(const QDateTime &dateTime);
+
+// The date that QDate::fromString(text, isoDateFormat()) reads, without its cost: Qt's format
+// parser goes through the local time zone for every date (glibc then re-reads /etc/localtime),
+// which made the dates the main cost of a large listing. An invalid date when it reads none.
+QDate isoDateFromText(const QString &text);
 
 } // namespace CFAdaptor

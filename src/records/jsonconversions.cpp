@@ -2,6 +2,8 @@
 
 #include <QJsonDocument>
 
+#include <cmath>
+
 namespace CFAdaptor {
 
 QString wholeNumberText(const QJsonValue &value)
@@ -9,9 +11,16 @@ QString wholeNumberText(const QJsonValue &value)
     return withoutSignOnZero(QString::number(value.toDouble(0), 'f', 0));
 }
 
+// The number that wholeNumberText's text reads back as, without writing the text, which
+// showed in large replies: both round halves away from zero, and the text of a number beyond
+// the 64-bit range, or of no number, reads as 0.
 qint64 wholeNumber64(const QJsonValue &value)
 {
-    return wholeNumberText(value).toLongLong();
+    const double rounded = std::round(value.toDouble(0));
+    const double limit = 9223372036854775808.0;
+    if (!(rounded >= -limit && rounded < limit))
+        return 0;
+    return static_cast<qint64>(rounded);
 }
 
 QString withoutSignOnZero(QString numberText)

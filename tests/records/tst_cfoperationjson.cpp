@@ -111,6 +111,7 @@ private slots:
 
     void roundTripOfFullMessage();
     void replyTokenReplacesEnvironment();
+    void takenReplyReadsAsSharedReply();
 };
 
 void TestCFOperationJson::init()
@@ -652,6 +653,35 @@ void TestCFOperationJson::replyTokenReplacesEnvironment()
     QCOMPARE(request.toJson(false).value(QStringLiteral("secureChainToken")), QJsonValue(QStringLiteral("reply token")));
     QCOMPARE(CFOperation().toJson(false).value(QStringLiteral("secureChainToken")),
              QJsonValue(QStringLiteral("environment token")));
+}
+
+void TestCFOperationJson::takenReplyReadsAsSharedReply()
+{
+    const CDTemplate owner = documentTemplate(QStringLiteral("3"), QStringLiteral("Servers"));
+    CFOperation message;
+    message.cmd = CFOperation::UnmanagedGet;
+    for (int i = 1; i <= 3; ++i) {
+        const QString number = QString::number(i);
+        message.fields.append(field(QStringLiteral("field ") + number, number));
+        message.templates.append(documentTemplate(number, QStringLiteral("template ") + number));
+        message.instances.append(instance(number, QStringLiteral("document ") + number, i == 2, owner));
+        CDCFAttribute cdField;
+        cdField.attribute = field(QStringLiteral("rack unit ") + number, number);
+        cdField.instance = message.instances.last();
+        message.cdFields.append(cdField);
+        message.cfTags.append(tag(i, QStringLiteral("tag ") + number));
+        message.cfUnmanagedDevices.append(device(i, QStringLiteral("device ") + number));
+    }
+    const QJsonObject reply = message.toJson(false);
+
+    const CFOperation fromShared = CFOperation::fromJson(reply);
+    QCOMPARE(fromShared.toJson(false), reply);
+    QCOMPARE(reply, message.toJson(false));
+
+    QJsonObject taken = reply;
+    const CFOperation fromTaken = CFOperation::fromJson(std::move(taken));
+    QCOMPARE(fromTaken.toJson(false), reply);
+    QCOMPARE(fromTaken.cfUnmanagedDevices.last().name, std::optional<QString>(QStringLiteral("device 3")));
 }
 
 QTEST_APPLESS_MAIN(TestCFOperationJson)

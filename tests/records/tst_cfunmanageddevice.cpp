@@ -1,6 +1,7 @@
 #include "cfunmanageddevice.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QtTest>
 
 #include <optional>
@@ -107,6 +108,8 @@ private slots:
     void displayFormOfCustomFields_data();
     void displayFormOfCustomFields();
     void displayFormKeys();
+    void displayJsonAsQtWritesIt_data();
+    void displayJsonAsQtWritesIt();
     void dateValidator_data();
     void dateValidator();
     void assetStatusValidator_data();
@@ -489,6 +492,83 @@ void TestCFUnmanagedDevice::displayFormKeys()
 
     QCOMPARE(device.toJson(true).value("customFieldValues"),
              QJsonValue(QJsonObject{{"17", "by id"}, {"3", "fraction id"}, {"owner", "second"}}));
+}
+
+void TestCFUnmanagedDevice::displayJsonAsQtWritesIt_data()
+{
+    QTest::addColumn<QJsonObject>("input");
+
+    const auto field = [](const QJsonValue &name, const QString &type, const QJsonValue &value) {
+        return QJsonObject{{"attributeName", name}, {"attributeType", type}, {"value", value}, {"attributeId", 9}};
+    };
+    const QString grinning = QString::fromUtf8("\U0001F600");
+    QTest::newRow("nothing set") << QJsonObject();
+    QTest::newRow("every member") << QJsonObject{
+        {"id", 12},
+        {"role", "Printer"},
+        {"relation", "Office"},
+        {"name", "HP 4000"},
+        {"assetId", "A-1"},
+        {"assetStatus", "In Use"},
+        {"assetSerialNumber", "SN-9"},
+        {"expectedLifetime", "3 Years"},
+        {"warrantyStartDate", "2021-01-31"},
+        {"warrantyEndDate", "2024-01-31"},
+        {"purchaseDate", "0001-12-24"},
+        {"endOfLifeDate", "9999-06-01"},
+        {"purchaseAmount", 1234.5},
+        {"assignToDeviceUser", true},
+        {"customFieldValues", QJsonArray{field("Cost Center", "NUMERIC", 42)}},
+    };
+    QTest::newRow("texts to escape") << QJsonObject{
+        {"name", "Display \"Hall\"\\2\t\n\u0001/"},
+        {"role", QString::fromUtf8("T\u00e9l\u00e9phone \u062c\u0647\u0627\u0632 ") + grinning},
+        {"relation", QString(199, QLatin1Char('r')) + grinning},
+        {"assetId", grinning.mid(1) + QChar(0x7f) + QChar(0xffff)},
+    };
+    QTest::newRow("odd numbers and dates") << QJsonObject{
+        {"id", -2147483647 - 1},
+        {"purchaseAmount", 5e-324},
+        {"purchaseDate", "2023-02-29"},
+        {"warrantyEndDate", ""},
+        {"endOfLifeDate", 20240101},
+    };
+    QTest::newRow("amount above the cap") << QJsonObject{{"purchaseAmount", 2e15}, {"id", 3.5}};
+    QTest::newRow("custom fields of every kind") << QJsonObject{
+        {"customFieldValues",
+         QJsonArray{field("date", "DATE", 1614902399000.0), field("stamp", "DATE_TIME", 1614859205123.0),
+                    field("count", "NUMERIC", 41.5), field("share", "DECIMAL", 2.25),
+                    field("flag", "CHECKBOX", true), field("time", "TIME", 3723500),
+                    field("client", "CLIENT_DROPDOWN", QJsonObject{{"id", 3}}), field("colour", "COLOUR", "red"),
+                    field("nothing", "TEXT", QJsonValue::Null), field("", "TEXT", "by id"),
+                    field(QJsonValue::Null, "DATE", QJsonValue::Null)}},
+    };
+    QTest::newRow("custom field names out of order and repeated") << QJsonObject{
+        {"customFieldValues",
+         QJsonArray{field("zeta", "TEXT", "1"), field(QString::fromUtf8("\u00e4rger"), "TEXT", "2"),
+                    field("Alpha", "TEXT", "3"), field("zeta", "TEXT", "4"), field(grinning, "TEXT", "5"),
+                    field(QString(QChar(0xfb01)), "TEXT", "6"), field("a\"b", "TEXT", "\\")}},
+    };
+    QTest::newRow("custom fields by name") << QJsonObject{
+        {"customFieldValues", QJsonObject{{"Cost Center", 42}, {"Owner", " x "}, {"", true}}},
+    };
+}
+
+void TestCFUnmanagedDevice::displayJsonAsQtWritesIt()
+{
+    QFETCH(QJsonObject, input);
+
+    const CFUnmanagedDevice device = CFUnmanagedDevice::fromJson(input);
+    const QJsonObject shown = device.toJson(true);
+
+    QString alone;
+    device.appendDisplayJson(alone, 0);
+    QCOMPARE(alone + '\n', QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Indented)));
+
+    QString inArray = QStringLiteral("[\n    ");
+    device.appendDisplayJson(inArray, 1);
+    inArray += QLatin1String("\n]\n");
+    QCOMPARE(inArray, QString::fromUtf8(QJsonDocument(QJsonArray{shown}).toJson(QJsonDocument::Indented)));
 }
 
 void TestCFUnmanagedDevice::dateValidator_data()

@@ -2,6 +2,10 @@
 
 #include <QtTest>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+
 using namespace CFAdaptor;
 
 class TestJsonConversions : public QObject
@@ -11,6 +15,7 @@ class TestJsonConversions : public QObject
 private slots:
     void wholeNumber_data();
     void wholeNumber();
+    void wholeNumber64ReadsTheTextBack();
     void compactText();
     void strictReaders_data();
     void strictReaders();
@@ -40,6 +45,9 @@ void TestJsonConversions::wholeNumber_data()
     QTest::newRow("-2^63 fits") << QJsonValue(-9223372036854775808.0) << "-9223372036854775808"
                                 << std::numeric_limits<qint64>::min();
     QTest::newRow("beyond 64 bits") << QJsonValue(1e20) << "100000000000000000000" << qint64(0);
+    QTest::newRow("just below a half") << QJsonValue(0.49999999999999994) << "0" << qint64(0);
+    QTest::newRow("-0.5 rounds away from zero") << QJsonValue(-0.5) << "-1" << qint64(-1);
+    QTest::newRow("half at 2^52") << QJsonValue(4503599627370495.5) << "4503599627370496" << qint64(4503599627370496);
     QTest::newRow("string of digits") << QJsonValue("100") << "0" << qint64(0);
     QTest::newRow("bool") << QJsonValue(true) << "0" << qint64(0);
     QTest::newRow("null") << QJsonValue(QJsonValue::Null) << "0" << qint64(0);
@@ -55,6 +63,31 @@ void TestJsonConversions::wholeNumber()
 
     QCOMPARE(wholeNumberText(value), text);
     QCOMPARE(wholeNumber64(value), number);
+}
+
+// wholeNumber64 is defined as the text of wholeNumberText read back; it gets there without the text.
+void TestJsonConversions::wholeNumber64ReadsTheTextBack()
+{
+    QList<double> numbers{0.5, 1.5, 0.49999999999999994, 1e15 + 0.5, 9223372036854774784.0, 9223372036854775807.0,
+                          1e19, 1e308, std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::denorm_min()};
+    for (int exponent = -3; exponent <= 64; ++exponent) {
+        const double power = std::ldexp(1.0, exponent);
+        numbers << power << power - 0.5 << power + 0.5 << std::nextafter(power, 0.0) << std::nextafter(power, 1e300);
+    }
+    quint64 bits = 0x9E3779B97F4A7C15;
+    for (int i = 0; i < 2000; ++i) {
+        bits = bits * 6364136223846793005 + 1442695040888963407;
+        double random;
+        std::memcpy(&random, &bits, sizeof random);
+        numbers << random << std::ldexp(double(bits >> 11), int(bits % 90) - 30);
+    }
+    for (const double number : qAsConst(numbers)) {
+        for (const double signedNumber : {number, -number}) {
+            const QJsonValue value(signedNumber);
+            QCOMPARE(wholeNumber64(value), wholeNumberText(value).toLongLong());
+        }
+    }
 }
 
 void TestJsonConversions::compactText()
