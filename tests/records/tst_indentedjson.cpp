@@ -53,6 +53,7 @@ void TestIndentedJson::strings_data()
 
     const auto unit = [](char16_t code) { return QString(QChar(code)); };
     const QString grinning = QString::fromUtf8("\U0001F600");
+    // clang-format off
     QTest::newRow("plain") << "Rack 4" << "\"Rack 4\"";
     QTest::newRow("empty") << "" << "\"\"";
     QTest::newRow("quote") << "a\"b" << "\"a\\\"b\"";
@@ -73,6 +74,7 @@ void TestIndentedJson::strings_data()
     QTest::newRow("noncharacter") << unit(0xffff) << "\"" + unit(0xffff) + "\"";
     QTest::newRow("byte order mark") << unit(0xfeff) << "\"" + unit(0xfeff) + "\"";
     QTest::newRow("line separator") << unit(0x2028) << "\"" + unit(0x2028) + "\"";
+    // clang-format on
 }
 
 void TestIndentedJson::strings()
