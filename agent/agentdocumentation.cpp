@@ -75,7 +75,7 @@ SampleDocument *AgentService::findDocument(const CDInstance &reference, QString 
         if (sampleTemplate->documents.size() == 1)
             return &sampleTemplate->documents.first();
         error = QStringLiteral("The template '%1' has %2 documents: name the document")
-                        .arg(sampleTemplate->info.name, QString::number(sampleTemplate->documents.size()));
+                    .arg(sampleTemplate->info.name, QString::number(sampleTemplate->documents.size()));
         return nullptr;
     }
     for (SampleDocument &document : sampleTemplate->documents) {
@@ -107,11 +107,13 @@ CFOperation AgentService::answerDocumentationField(const CFOperation &request)
         return failure(request, error);
     CFAttribute *stored = findField(document->fields, asked.attribute.attributeName);
     if (!stored) {
-        return failure(request, QStringLiteral("The document '%1' has no field '%2'")
-                                        .arg(document->instance.name, asked.attribute.attributeName));
+        return failure(request,
+                       QStringLiteral("The document '%1' has no field '%2'")
+                           .arg(document->instance.name, asked.attribute.attributeName));
     }
     if (isSecret(*stored, request))
-        return failure(request, QStringLiteral("The field '%1' needs the secure chain token").arg(stored->attributeName));
+        return failure(request,
+                       QStringLiteral("The field '%1' needs the secure chain token").arg(stored->attributeName));
     if (isChange(request.cmd)) {
         if (!applyChange(*stored, asked.attribute, isClear(request.cmd), error))
             return failure(request, error);

@@ -45,8 +45,9 @@ CFOperation AgentService::answerTagMove(const CFOperation &request)
     const CFDeviceTag &asked = request.cfTags.first();
     const int position = from.indexOf(asked);
     if (position < 0) {
-        return failure(request, assign ? QStringLiteral("The tag '%1' cannot be assigned").arg(asked.name)
-                                       : QStringLiteral("The tag '%1' is not assigned").arg(asked.name));
+        return failure(request,
+                       assign ? QStringLiteral("The tag '%1' cannot be assigned").arg(asked.name)
+                              : QStringLiteral("The tag '%1' is not assigned").arg(asked.name));
     }
     const CFDeviceTag moved = from.takeAt(position);
     to.append(moved);

@@ -42,21 +42,21 @@ inline CFAttribute *findField(QList<CFAttribute> &fields, const QString &name)
 inline bool isInternal(CFOperation::OperationType cmd)
 {
     return cmd == CFOperation::GetInternal || cmd == CFOperation::Info || cmd == CFOperation::Options
-            || cmd == CFOperation::DocsGetByNameInternal || cmd == CFOperation::DocsGetByTemplateNameInternal
-            || cmd == CFOperation::DocsOptionsByName || cmd == CFOperation::DocsOptionsByTemplateName;
+        || cmd == CFOperation::DocsGetByNameInternal || cmd == CFOperation::DocsGetByTemplateNameInternal
+        || cmd == CFOperation::DocsOptionsByName || cmd == CFOperation::DocsOptionsByTemplateName;
 }
 
 inline bool isChange(CFOperation::OperationType cmd)
 {
     return cmd == CFOperation::Set || cmd == CFOperation::Clear || cmd == CFOperation::DocsSetByName
-            || cmd == CFOperation::DocsClearByName || cmd == CFOperation::DocsSetByTemplateName
-            || cmd == CFOperation::DocsClearByTemplateName;
+        || cmd == CFOperation::DocsClearByName || cmd == CFOperation::DocsSetByTemplateName
+        || cmd == CFOperation::DocsClearByTemplateName;
 }
 
 inline bool isClear(CFOperation::OperationType cmd)
 {
     return cmd == CFOperation::Clear || cmd == CFOperation::DocsClearByName
-            || cmd == CFOperation::DocsClearByTemplateName;
+        || cmd == CFOperation::DocsClearByTemplateName;
 }
 
 // Stores a change into `stored`; false with the reason when the field refuses it.

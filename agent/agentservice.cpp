@@ -99,7 +99,8 @@ CFOperation AgentService::answerDeviceField(const CFOperation &request)
     if (!stored)
         return failure(request, QStringLiteral("Unknown custom field '%1'").arg(asked.attributeName));
     if (isSecret(*stored, request))
-        return failure(request, QStringLiteral("The field '%1' needs the secure chain token").arg(stored->attributeName));
+        return failure(request,
+                       QStringLiteral("The field '%1' needs the secure chain token").arg(stored->attributeName));
     if (isChange(request.cmd)) {
         QString error;
         if (!applyChange(*stored, asked, isClear(request.cmd), error))

@@ -31,8 +31,7 @@ private:
 
     bool tokenAccepted(const CFOperation &request) const;
     // The field as a reader sees it: secrets and write-only values withheld.
-    CFAttribute readable(const CFAttribute &field, const CFOperation &request,
-                                    bool wholeDefinition) const;
+    CFAttribute readable(const CFAttribute &field, const CFOperation &request, bool wholeDefinition) const;
     bool isSecret(const CFAttribute &field, const CFOperation &request) const;
     SampleDocument *findDocument(const CDInstance &reference, QString &error);
     QString nextDocumentId() const;

@@ -32,7 +32,7 @@ bool ListeningSocket::listen(const QString &path, QString &error)
 {
     error.clear();
     const QByteArray name = QFile::encodeName(fullPath(path));
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (name.size() >= int(sizeof(address.sun_path))) {
         error = QStringLiteral("the socket name is too long");

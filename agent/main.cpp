@@ -46,16 +46,15 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("Sample agent service for corvane-cli."));
     parser.addHelpOption();
     parser.addOptions({
-            {QStringLiteral("socket"),
-             QStringLiteral("Listen on <path> (default: CF_IPC_TEST_SOCKET, else /tmp/cfipc0)."),
-             QStringLiteral("path")},
-            {QStringLiteral("data"), QStringLiteral("Load the data set from <file>."), QStringLiteral("file"),
-             QStringLiteral(CORVANE_SAMPLE_DATA)},
-            {QStringLiteral("token"),
-             QStringLiteral("Answer secure fields and device tags only for requests carrying <token>."),
-             QStringLiteral("token")},
-            {QStringLiteral("log"), QStringLiteral("Append every request received to <file>, one JSON line each."),
-             QStringLiteral("file")},
+        {QStringLiteral("socket"), QStringLiteral("Listen on <path> (default: CF_IPC_TEST_SOCKET, else /tmp/cfipc0)."),
+         QStringLiteral("path")},
+        {QStringLiteral("data"), QStringLiteral("Load the data set from <file>."), QStringLiteral("file"),
+         QStringLiteral(CORVANE_SAMPLE_DATA)},
+        {QStringLiteral("token"),
+         QStringLiteral("Answer secure fields and device tags only for requests carrying <token>."),
+         QStringLiteral("token")},
+        {QStringLiteral("log"), QStringLiteral("Append every request received to <file>, one JSON line each."),
+         QStringLiteral("file")},
     });
     parser.process(application);
 

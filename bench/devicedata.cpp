@@ -24,9 +24,9 @@ const qint64 firstDayMs = 1614816000000;
 QString dateText(int index, int yearOffset)
 {
     return QStringLiteral("%1-%2-%3")
-            .arg(2000 + (index + yearOffset) % 70)
-            .arg(index % 12 + 1, 2, 10, QLatin1Char('0'))
-            .arg(index % 28 + 1, 2, 10, QLatin1Char('0'));
+        .arg(2000 + (index + yearOffset) % 70)
+        .arg(index % 12 + 1, 2, 10, QLatin1Char('0'))
+        .arg(index % 28 + 1, 2, 10, QLatin1Char('0'));
 }
 
 QJsonObject customField(const QString &name, const QString &type, const QJsonValue &value, int id)
@@ -47,8 +47,8 @@ QJsonArray customFields(int index)
 {
     const QStringList owners{"Facilities", "IT \"Core\"", "Lab\\Bench", "Café Ünit", "Verwaltung\tNord"};
     QJsonArray fields{
-            customField("assetowner", "TEXT", owners.at(index % owners.size()), 10),
-            customField("bought", "DATE", double(firstDayMs + (index % 900) * dayMs), 11),
+        customField("assetowner", "TEXT", owners.at(index % owners.size()), 10),
+        customField("bought", "DATE", double(firstDayMs + (index % 900) * dayMs), 11),
     };
     switch (index % 4) {
     case 0:
@@ -69,22 +69,23 @@ QJsonArray customFields(int index)
 
 QJsonObject device(int index)
 {
-    const QStringList names{"Printer", "Display \"Hall\"", "Scanner\\2", "Téléphone", "Kamera \u00e4\u00f6\u00fc",
-                            "\u062c\u0647\u0627\u0632", "Sensor \U0001F321", "Badge\u0001reader"};
+    const QStringList names{"Printer",           "Display \"Hall\"",          "Scanner\\2",
+                            "Téléphone",         "Kamera \u00e4\u00f6\u00fc", "\u062c\u0647\u0627\u0632",
+                            "Sensor \U0001F321", "Badge\u0001reader"};
     const QStringList statuses{"In use", "Inventory", "Retired", "Maintenance"};
     QJsonObject object{
-            {"id", index},
-            {"name", QStringLiteral("%1 %2").arg(names.at(index % names.size())).arg(index)},
-            {"role", QStringList{"Printer", "Display", "Phone", "Scanner"}.at(index % 4)},
-            {"relation", QStringLiteral("Room %1").arg(index % 97)},
-            {"assetId", QStringLiteral("A-%1").arg(index, 6, 10, QLatin1Char('0'))},
-            {"assetStatus", statuses.at(index % statuses.size())},
-            {"assetSerialNumber", QStringLiteral("SN-%1").arg(index * 7919, 9, 10, QLatin1Char('0'))},
-            {"expectedLifetime", QStringLiteral("%1 years").arg(index % 4 + 2)},
-            {"purchaseDate", dateText(index, 0)},
-            {"warrantyStartDate", dateText(index, 0)},
-            {"warrantyEndDate", index % 7 == 0 ? QStringLiteral("2023-02-30") : dateText(index, 3)},
-            {"customFieldValues", customFields(index)},
+        {"id", index},
+        {"name", QStringLiteral("%1 %2").arg(names.at(index % names.size())).arg(index)},
+        {"role", QStringList{"Printer", "Display", "Phone", "Scanner"}.at(index % 4)},
+        {"relation", QStringLiteral("Room %1").arg(index % 97)},
+        {"assetId", QStringLiteral("A-%1").arg(index, 6, 10, QLatin1Char('0'))},
+        {"assetStatus", statuses.at(index % statuses.size())},
+        {"assetSerialNumber", QStringLiteral("SN-%1").arg(index * 7919, 9, 10, QLatin1Char('0'))},
+        {"expectedLifetime", QStringLiteral("%1 years").arg(index % 4 + 2)},
+        {"purchaseDate", dateText(index, 0)},
+        {"warrantyStartDate", dateText(index, 0)},
+        {"warrantyEndDate", index % 7 == 0 ? QStringLiteral("2023-02-30") : dateText(index, 3)},
+        {"customFieldValues", customFields(index)},
     };
     if (index % 5 != 0)
         object.insert("endOfLifeDate", dateText(index, 8));

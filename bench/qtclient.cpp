@@ -19,14 +19,22 @@ int main(int argc, char *argv[])
     socket.connectToServer(arguments.at(1));
     if (!socket.waitForConnected(100))
         return 1;
-    const QJsonObject field{{"advancedSettings", QJsonObject()}, {"attributeId", QJsonValue::Null},
-                            {"attributeName", arguments.at(2)},  {"attributeScope", ""},
-                            {"attributeType", ""},               {"entityType", ""},
-                            {"scriptPermission", ""},            {"updateTime", QDateTime::currentSecsSinceEpoch()},
-                            {"value", QJsonValue::Null},         {"valueId", QJsonValue::Null},
+    const QJsonObject field{{"advancedSettings", QJsonObject()},
+                            {"attributeId", QJsonValue::Null},
+                            {"attributeName", arguments.at(2)},
+                            {"attributeScope", ""},
+                            {"attributeType", ""},
+                            {"entityType", ""},
+                            {"scriptPermission", ""},
+                            {"updateTime", QDateTime::currentSecsSinceEpoch()},
+                            {"value", QJsonValue::Null},
+                            {"valueId", QJsonValue::Null},
                             {"valueOptions", QJsonArray()}};
-    const QJsonObject request{{"cmd", "get"}, {"cmdParams", QJsonArray()}, {"fields", QJsonArray{field}},
-                              {"res", 0}, {"secureChainToken", ""}};
+    const QJsonObject request{{"cmd", "get"},
+                              {"cmdParams", QJsonArray()},
+                              {"fields", QJsonArray{field}},
+                              {"res", 0},
+                              {"secureChainToken", ""}};
     socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact));
     QByteArray reply;
     QJsonDocument document;

@@ -77,7 +77,7 @@ bool writeResult(QTextStream &stream, const CFAdaptor::CommandResult &result)
     return stream.status() == QTextStream::Ok;
 }
 
-}
+} // namespace
 
 int utf8main(int argc, char *argv[])
 {
@@ -113,4 +113,4 @@ int printCommandResult(const CommandResult &result, bool directOut)
     return success ? endStandardOutput(0, written) : endStandardOutput(1, true);
 }
 
-}
+} // namespace CFAdaptor

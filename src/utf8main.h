@@ -13,4 +13,4 @@ namespace CFAdaptor {
 // output did not take all that was written to it.
 int printCommandResult(const CommandResult &result, bool directOut);
 
-}
+} // namespace CFAdaptor

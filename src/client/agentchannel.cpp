@@ -26,7 +26,7 @@ bool isTrustedPeer(const QLocalSocket &socket, const QString &name, QString &ref
     socklen_t length = sizeof credentials;
     const int descriptor = static_cast<int>(socket.socketDescriptor());
     const bool known = getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0
-            && length == sizeof credentials;
+        && length == sizeof credentials;
     if (!known) {
         refusal = QStringLiteral("the credentials of the process listening on %1 cannot be read").arg(name);
         return false;
@@ -34,7 +34,7 @@ bool isTrustedPeer(const QLocalSocket &socket, const QString &name, QString &ref
     if (credentials.uid == 0 || credentials.uid == geteuid())
         return true;
     refusal = QStringLiteral("the process listening on %1 runs as uid %2, which is neither root nor the current user")
-                      .arg(name, QString::number(credentials.uid));
+                  .arg(name, QString::number(credentials.uid));
     return false;
 }
 

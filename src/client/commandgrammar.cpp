@@ -24,7 +24,7 @@ int countedWords(const WordCount &count, const CommandLine &line)
     return count.of == WordCount::Of::UserWords ? line.userWords.size() : line.remainingWords.size();
 }
 
-}
+} // namespace
 
 CommandLine splitCommandLine(const QStringList &userWords)
 {
@@ -86,4 +86,4 @@ CommandResult parseCLIArgumentsAndSTDIN(QStringList arguments)
     return {-1, QString()};
 }
 
-}
+} // namespace CFAdaptor

@@ -12,13 +12,13 @@ struct CommandRow;
 // One command line taken apart into the words that the command rows use.
 struct CommandLine
 {
-    QStringList userWords;          // every word after the program path, as given
-    QString commandWord;            // the first user word, as given
-    QString secondWord;             // the word after the command word (or after the modifier), lower-cased
-    QString modifier;               // a "--" word right after the command word, lower-cased and rewritten
-    QStringList remainingWords;     // every word after those, as given
+    QStringList userWords;      // every word after the program path, as given
+    QString commandWord;        // the first user word, as given
+    QString secondWord;         // the word after the command word (or after the modifier), lower-cased
+    QString modifier;           // a "--" word right after the command word, lower-cased and rewritten
+    QStringList remainingWords; // every word after those, as given
     bool hasStandardInputModifier = false;
-    QString standardInputText;      // decoded standard input; read only for that modifier
+    QString standardInputText; // decoded standard input; read only for that modifier
 };
 
 // Takes the user words apart; standard input is not read here.
@@ -34,4 +34,4 @@ CommandResult wrongParamsCount(int count);
 // Runs the one action that the command line names. `arguments` holds the program path first.
 CommandResult parseCLIArgumentsAndSTDIN(QStringList arguments);
 
-}
+} // namespace CFAdaptor

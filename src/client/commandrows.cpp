@@ -69,4 +69,4 @@ CommandRows commandRows()
     return {rows, std::size(rows)};
 }
 
-}
+} // namespace CFAdaptor

@@ -9,8 +9,8 @@ namespace CFAdaptor {
 
 struct CommandLine;
 
-enum class SecondWord { Any, Required };     // Required: the second word is not empty
-enum class InputModifier { Any, Required };  // Required: the standard-input modifier is present
+enum class SecondWord { Any, Required };    // Required: the second word is not empty
+enum class InputModifier { Any, Required }; // Required: the standard-input modifier is present
 
 // Which words a row counts, and how many of them it takes.
 struct WordCount
@@ -22,10 +22,22 @@ struct WordCount
 };
 
 constexpr WordCount anyWordCount{WordCount::Of::RemainingWords, 0, INT_MAX};
-constexpr WordCount remainingCount(int n) { return {WordCount::Of::RemainingWords, n, n}; }
-constexpr WordCount remainingCountFrom(int n) { return {WordCount::Of::RemainingWords, n, INT_MAX}; }
-constexpr WordCount userWordCount(int n) { return {WordCount::Of::UserWords, n, n}; }
-constexpr WordCount userWordCountFrom(int n) { return {WordCount::Of::UserWords, n, INT_MAX}; }
+constexpr WordCount remainingCount(int n)
+{
+    return {WordCount::Of::RemainingWords, n, n};
+}
+constexpr WordCount remainingCountFrom(int n)
+{
+    return {WordCount::Of::RemainingWords, n, INT_MAX};
+}
+constexpr WordCount userWordCount(int n)
+{
+    return {WordCount::Of::UserWords, n, n};
+}
+constexpr WordCount userWordCountFrom(int n)
+{
+    return {WordCount::Of::UserWords, n, INT_MAX};
+}
 
 // One command-line row: the first row, in table order, whose command word
 // equals the line's (case-sensitive) and whose conditions hold takes the line.
@@ -49,4 +61,4 @@ struct CommandRows
 // Every row, in the order in which they are tried.
 CommandRows commandRows();
 
-}
+} // namespace CFAdaptor

@@ -62,7 +62,8 @@ CommandResult ipcCheckCF(QLocalSocket &socket, CFAttribute &targetAttribute, QSt
     if (targetAttribute.setValue(attributeValue.trimmed(), reason))
         return carryOn();
     if (isComputed)
-        return refuse(QStringLiteral("Wrong value format: Computed field can't be set to target field for type cast reasons"));
+        return refuse(
+            QStringLiteral("Wrong value format: Computed field can't be set to target field for type cast reasons"));
     return refuse(QStringLiteral("Wrong value format for field '%1': %2").arg(targetAttribute.attributeName, reason));
 }
 
@@ -83,7 +84,8 @@ CommandResult ipcClearCF(const QString &attributeName, OutFormat format)
 {
     return withAgent([&](QLocalSocket &socket) {
         // The lookup reply becomes the change request: it goes back with its own token and lists.
-        CFOperation message = exchange(socket, fieldRequest(CFOperation::GetInternal, namedField(attributeName.trimmed())));
+        CFOperation message = exchange(socket,
+                                       fieldRequest(CFOperation::GetInternal, namedField(attributeName.trimmed())));
         CommandResult refusal = judgeLookup(message);
         if (refusal.code != 0)
             return refusal;

@@ -53,8 +53,7 @@ CommandResult ipcIGetByDocumentNameCF(const QString &templateIdOrName, const QSt
                      format);
 }
 
-CommandResult ipcIGetByTemplateNameCF(const QString &templateIdOrName, const QString &attributeName,
-                                      OutFormat format)
+CommandResult ipcIGetByTemplateNameCF(const QString &templateIdOrName, const QString &attributeName, OutFormat format)
 {
     return readField(documentationRequest(CFOperation::DocsGetByTemplateName,
                                           fieldByTemplate(templateIdOrName, attributeName)),

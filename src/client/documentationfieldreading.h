@@ -20,8 +20,7 @@ CommandResult ipcDocumentsCF(const QString &templateIdOrName, OutFormat format, 
 // The field's value text; each refuses an unknown or write-only field.
 CommandResult ipcIGetByDocumentNameCF(const QString &templateIdOrName, const QString &documentName,
                                       const QString &attributeName, OutFormat format);
-CommandResult ipcIGetByTemplateNameCF(const QString &templateIdOrName, const QString &attributeName,
-                                      OutFormat format);
+CommandResult ipcIGetByTemplateNameCF(const QString &templateIdOrName, const QString &attributeName, OutFormat format);
 CommandResult ipcIGetByDocumentIdCF(const QString &documentId, const QString &attributeName, OutFormat format);
 
 // The options that the field allows, one "uid=name" line each.

@@ -81,8 +81,7 @@ CommandResult ipcISetByDocumentNameCF(const QString &templateIdOrName, const QSt
                        CFOperation::DocsSetByName, format, validatedValue(attributeValue));
 }
 
-CommandResult ipcIClearByTemplateNameCF(const QString &templateIdOrName, const QString &attributeName,
-                                        OutFormat format)
+CommandResult ipcIClearByTemplateNameCF(const QString &templateIdOrName, const QString &attributeName, OutFormat format)
 {
     return changeField(documentationRequest(CFOperation::DocsGetByTemplateNameInternal,
                                             fieldByTemplate(templateIdOrName, attributeName)),

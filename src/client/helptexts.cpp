@@ -82,7 +82,8 @@ Attribute types:
   WYSIWYG - JSON-object with HTML and TEXT content (image blob upload not supported by CLI)
 )text";
 
-const char codecAdvice[] = R"text(Please note that the codec specified via --stdin=<codepage> must match the current terminal session's codepage.
+const char codecAdvice[] =
+    R"text(Please note that the codec specified via --stdin=<codepage> must match the current terminal session's codepage.
 This setting simply tells the corvane-cli utility which codepage to use when interpreting input data.
 
 The default codepage is System, which typically matches the current OS localization.
@@ -96,7 +97,7 @@ For example:
 The list below includes all available codecs supported by corvane-cli:
 )text";
 
-}
+} // namespace
 
 void printHelp()
 {
@@ -113,4 +114,4 @@ void printCodecs()
     out << QString::fromLatin1(QTextCodec::availableCodecs().join(", ")) << "\n\n";
 }
 
-}
+} // namespace CFAdaptor

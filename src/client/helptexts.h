@@ -10,4 +10,4 @@ void printHelp();
 // line, to standard output.
 void printCodecs();
 
-}
+} // namespace CFAdaptor

@@ -87,8 +87,8 @@ void JsonCompletionTracker::scanBeforeValue(unsigned char byte)
     }
     // Before the value only white space may come, after byte order marks at the very start.
     const bool inByteOrderMark = m_scanned < leadingByteOrderMarks * byteOrderMarkSize
-            && byte == static_cast<unsigned char>(byteOrderMark[m_scanned % byteOrderMarkSize])
-            && m_byteOrderMarkBytes == m_scanned;
+        && byte == static_cast<unsigned char>(byteOrderMark[m_scanned % byteOrderMarkSize])
+        && m_byteOrderMarkBytes == m_scanned;
     if (inByteOrderMark)
         ++m_byteOrderMarkBytes;
     else if (!isJsonSpace(byte))

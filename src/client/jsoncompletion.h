@@ -12,9 +12,9 @@ class JsonCompletionTracker
 {
 public:
     enum class State {
-        Open,    // the top-level value has not closed yet
-        Closed,  // closed, followed by white space at most
-        Garbage  // nothing appended can make the text one document
+        Open,   // the top-level value has not closed yet
+        Closed, // closed, followed by white space at most
+        Garbage // nothing appended can make the text one document
     };
 
     // Scans the bytes of `text` after those scanned before; `text` only ever grows.

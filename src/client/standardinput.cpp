@@ -95,7 +95,7 @@ bool readLimitedBytes(int input, QByteArray &bytes, QString &error)
     }
 }
 
-}
+} // namespace
 
 bool isStandardInputModifier(const QString &modifier)
 {
@@ -116,4 +116,4 @@ bool readStandardInput(int input, const QString &modifier, QString &text, QStrin
     return true;
 }
 
-}
+} // namespace CFAdaptor

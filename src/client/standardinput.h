@@ -15,4 +15,4 @@ bool isStandardInputModifier(const QString &modifier);
 // error fails with "Unable to read standard input: " and the system's error text.
 bool readStandardInput(int input, const QString &modifier, QString &text, QString &error);
 
-}
+} // namespace CFAdaptor

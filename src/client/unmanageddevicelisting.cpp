@@ -67,8 +67,8 @@ QString devicesForDisplay(const QList<CFUnmanagedDevice> &devices)
     return text;
 }
 
-CommandResult ipcUnmanagedDeviceGet(const QString &roleFilter, const QString &relationFilter,
-                                    const QString &idFilter, OutFormat)
+CommandResult ipcUnmanagedDeviceGet(const QString &roleFilter, const QString &relationFilter, const QString &idFilter,
+                                    OutFormat)
 {
     return withAgent([&](QLocalSocket &socket) {
         const CFOperation reply = exchange(socket, listingRequest(roleFilter, relationFilter, idFilter));

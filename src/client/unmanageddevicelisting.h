@@ -28,7 +28,7 @@ QString devicesForDisplay(const QList<CFUnmanagedDevice> &devices);
 
 // Lists the devices that match the filter texts; with all three empty, every device. The
 // output is indented JSON whatever `format` says.
-CommandResult ipcUnmanagedDeviceGet(const QString &roleFilter, const QString &relationFilter,
-                                    const QString &idFilter, OutFormat format);
+CommandResult ipcUnmanagedDeviceGet(const QString &roleFilter, const QString &relationFilter, const QString &idFilter,
+                                    OutFormat format);
 
 } // namespace CFAdaptor

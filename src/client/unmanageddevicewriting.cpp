@@ -44,8 +44,8 @@ CommandResult checkDatesAndAssetData(const CFUnmanagedDevice &device)
     for (const std::optional<QDate> *date :
          {&device.endOfLifeDate, &device.purchaseDate, &device.warrantyStartDate, &device.warrantyEndDate}) {
         if (!CFUnmanagedDevice::isDateValid(*date))
-            return refuse(QStringLiteral(
-                    "Date must be in the format \"YYYY-MM-DD\" and between the years 1975 and 2075"));
+            return refuse(
+                QStringLiteral("Date must be in the format \"YYYY-MM-DD\" and between the years 1975 and 2075"));
     }
     if (!CFUnmanagedDevice::isExpectedLifetimeValid(device.expectedLifetime))
         return refuse(QStringLiteral("Expected Lifetime must be one of the following: \"1 year\", \"2 years\", "

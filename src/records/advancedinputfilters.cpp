@@ -71,7 +71,8 @@ bool containsCodeUnit(const QString &text, Predicate isWanted)
     return std::any_of(text.cbegin(), text.cend(), isWanted);
 }
 
-struct ComplexityRule {
+struct ComplexityRule
+{
     const char *key;
     bool (*isSatisfiedBy)(const QString &text);
     const char *message;
@@ -79,8 +80,7 @@ struct ComplexityRule {
 
 // In the order in which they are checked: the first unmet rule names the refusal.
 constexpr ComplexityRule complexityRules[] = {
-    {"greaterOrEqualThanSixCharacters",
-     [](const QString &text) { return text.size() >= 6; },
+    {"greaterOrEqualThanSixCharacters", [](const QString &text) { return text.size() >= 6; },
      "Value should contains 6 or more symbols"},
     {"mustContainOneInteger",
      [](const QString &text) { return containsCodeUnit(text, [](QChar unit) { return unit.isDigit(); }); },

@@ -66,8 +66,7 @@ QMap<QString, QString> readValueOptions(const QJsonValue &value)
     const QJsonArray elements = jsonToArray(value);
     for (const QJsonValue &element : elements) {
         const QJsonObject option = jsonToObject(element);
-        options.insert(jsonToText(option.value(QLatin1String("uid"))),
-                       jsonToText(option.value(QLatin1String("name"))));
+        options.insert(jsonToText(option.value(QLatin1String("uid"))), jsonToText(option.value(QLatin1String("name"))));
     }
     return options;
 }

@@ -124,10 +124,9 @@ bool readEmail(const QString &text, QVariant &typedValue, QString &errorText)
 
 bool readUrl(const QString &text, QVariant &typedValue, QString &errorText)
 {
-    static const QRegExp pattern(
-        QStringLiteral("https://(www\\.)?[-a-zA-Z0-9@:%._+~#=]{1,256}\\.[a-zA-Z0-9()]+\\b"
-                       "([-a-zA-Z0-9-._~!*'();:%@&=+\\$,/?#\\[\\]]*)"),
-        Qt::CaseInsensitive);
+    static const QRegExp pattern(QStringLiteral("https://(www\\.)?[-a-zA-Z0-9@:%._+~#=]{1,256}\\.[a-zA-Z0-9()]+\\b"
+                                                "([-a-zA-Z0-9-._~!*'();:%@&=+\\$,/?#\\[\\]]*)"),
+                                 Qt::CaseInsensitive);
     const bool matches = pattern.exactMatch(text);
     const QUrl url = matches ? QUrl(text, QUrl::TolerantMode) : QUrl();
     if (!matches || !url.isValid() || url.isRelative()) {
@@ -149,10 +148,10 @@ bool readIpAddress(const QString &text, QVariant &typedValue, bool &isIPv4, bool
         QStringLiteral("^(?:[0-1]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])\\.(?:[0-1]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])\\."
                        "(?:[0-1]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])\\.(?:[0-1]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])$"),
         Qt::CaseInsensitive);
-    static const QRegExp ipv6(
-        QStringLiteral("^((?:[0-9A-Fa-f]{1,4}))((?::[0-9A-Fa-f]{1,4}))*::((?:[0-9A-Fa-f]{1,4}))"
-                       "((?::[0-9A-Fa-f]{1,4}))*|((?:[0-9A-Fa-f]{1,4}))((?::[0-9A-Fa-f]{1,4})){7}$"),
-        Qt::CaseInsensitive);
+    static const QRegExp ipv6(QStringLiteral(
+                                  "^((?:[0-9A-Fa-f]{1,4}))((?::[0-9A-Fa-f]{1,4}))*::((?:[0-9A-Fa-f]{1,4}))"
+                                  "((?::[0-9A-Fa-f]{1,4}))*|((?:[0-9A-Fa-f]{1,4}))((?::[0-9A-Fa-f]{1,4})){7}$"),
+                              Qt::CaseInsensitive);
     isIPv4 = ipv4.exactMatch(text);
     isIPv6 = ipv6.exactMatch(text);
     if (!isIPv4 && !isIPv6) {
@@ -194,8 +193,7 @@ bool readOptionList(QString text, const QMap<QString, QString> &options, QVarian
     return true;
 }
 
-bool readOption(const QString &text, const QMap<QString, QString> &options, QVariant &typedValue,
-                QString &errorText)
+bool readOption(const QString &text, const QMap<QString, QString> &options, QVariant &typedValue, QString &errorText)
 {
     if (!options.contains(text)) {
         errorText = acceptableOptionsMessage(options);
@@ -328,8 +326,8 @@ bool readIdentifier(const QString &text, const QJsonObject &settings, QVariant &
 }
 
 // The value in the form the field's type checks produce: what the advanced filters judge and what is stored.
-bool readTypedValue(const CFAttribute &field, const QString &text, QVariant &typedValue, bool &isIPv4,
-                    bool &isIPv6, QString &errorText)
+bool readTypedValue(const CFAttribute &field, const QString &text, QVariant &typedValue, bool &isIPv4, bool &isIPv6,
+                    QString &errorText)
 {
     switch (field.type()) {
     case CFAttribute::CHECKBOX:

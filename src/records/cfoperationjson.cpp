@@ -93,8 +93,8 @@ CFOperation CFOperation::fromJson(QJsonObject &&object)
     message.instances = takeList<CDInstance>(object, QLatin1String("instances"), CDInstance::fromJson);
     message.cdFields = takeList<CDCFAttribute>(object, QLatin1String("cdFields"), cdFieldFromJson);
     message.cfTags = takeList<CFDeviceTag>(object, QLatin1String("cfTags"), tagFromJson);
-    message.cfUnmanagedDevices =
-        takeList<CFUnmanagedDevice>(object, QLatin1String("cfUnmanagedDevices"), CFUnmanagedDevice::fromJson);
+    message.cfUnmanagedDevices = takeList<CFUnmanagedDevice>(object, QLatin1String("cfUnmanagedDevices"),
+                                                             CFUnmanagedDevice::fromJson);
     return message;
 }
 

@@ -12,7 +12,8 @@ bool isEmailAddress(const QString &text)
 
 QString emailAddressMessage()
 {
-    return QStringLiteral("Value should be in basic RFC 5322 format (Latin letters in lower/upper cases, digits, @, _ and .)");
+    return QStringLiteral(
+        "Value should be in basic RFC 5322 format (Latin letters in lower/upper cases, digits, @, _ and .)");
 }
 
 } // namespace CFAdaptor

@@ -21,13 +21,28 @@ QString compactJsonText(const QJsonObject &object);
 QString compactJsonText(const QJsonArray &array);
 
 // Strict readers: a value of another JSON kind gives the default.
-inline QString jsonToText(const QJsonValue &value) { return value.toString(); }
+inline QString jsonToText(const QJsonValue &value)
+{
+    return value.toString();
+}
 // Only a whole number within the 32-bit range; anything else gives 0.
-inline int jsonToInt32(const QJsonValue &value) { return value.toInt(0); }
+inline int jsonToInt32(const QJsonValue &value)
+{
+    return value.toInt(0);
+}
 // Only JSON true gives true.
-inline bool jsonToFlag(const QJsonValue &value) { return value.toBool(false); }
-inline QJsonArray jsonToArray(const QJsonValue &value) { return value.toArray(); }
-inline QJsonObject jsonToObject(const QJsonValue &value) { return value.toObject(); }
+inline bool jsonToFlag(const QJsonValue &value)
+{
+    return value.toBool(false);
+}
+inline QJsonArray jsonToArray(const QJsonValue &value)
+{
+    return value.toArray();
+}
+inline QJsonObject jsonToObject(const QJsonValue &value)
+{
+    return value.toObject();
+}
 // The elements of an array, each read as text; any other JSON kind gives an empty list.
 QStringList jsonToTextList(const QJsonValue &value);
 

@@ -51,12 +51,12 @@ class RawClient
 public:
     explicit RawClient(const QString &path)
     {
-        sockaddr_un address {};
+        sockaddr_un address{};
         address.sun_family = AF_UNIX;
         const QByteArray name = QFile::encodeName(path);
         std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
         m_descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const timeval timeout {clientTimeoutMs / 1000, 0};
+        const timeval timeout{clientTimeoutMs / 1000, 0};
         setsockopt(m_descriptor, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
         setsockopt(m_descriptor, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
         // A full queue makes this wait until the agent accepts.
@@ -137,7 +137,7 @@ public:
         QElapsedTimer clock;
         clock.start();
         for (;;) {
-            pollfd watched {m_descriptor, POLLRDHUP, 0};
+            pollfd watched{m_descriptor, POLLRDHUP, 0};
             const int left = int(qMax<qint64>(0, timeoutMs - clock.elapsed()));
             if (poll(&watched, 1, left) > 0 && (watched.revents & (POLLHUP | POLLRDHUP | POLLERR)))
                 return true;
@@ -167,7 +167,10 @@ bool allConnected(const std::vector<RawClient> &clients)
 
 QByteArray getRequest(const QString &field)
 {
-    const QJsonObject request{{"cmd", "get"}, {"res", 0}, {"cmdParams", QJsonArray()}, {"secureChainToken", ""},
+    const QJsonObject request{{"cmd", "get"},
+                              {"res", 0},
+                              {"cmdParams", QJsonArray()},
+                              {"secureChainToken", ""},
                               {"fields", QJsonArray{QJsonObject{{"attributeName", field}}}}};
     return QJsonDocument(request).toJson(QJsonDocument::Compact);
 }
@@ -188,7 +191,8 @@ qint64 memoryKiB(qint64 pid, const QByteArray &key)
 QList<int> openDescriptors(qint64 pid)
 {
     QList<int> descriptors;
-    for (const QString &name : QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::System))
+    for (const QString &name :
+         QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::System))
         descriptors.append(name.toInt());
     return descriptors;
 }
@@ -217,7 +221,7 @@ int lowestFreeDescriptor(qint64 pid)
 
 bool limitDescriptors(qint64 pid, rlim_t soft)
 {
-    rlimit limit {};
+    rlimit limit{};
     if (prlimit(pid_t(pid), RLIMIT_NOFILE, nullptr, &limit) != 0)
         return false;
     limit.rlim_cur = soft;
@@ -227,7 +231,7 @@ bool limitDescriptors(qint64 pid, rlim_t soft)
 // Lets this process open as many descriptors as its hard limit allows, and returns that.
 rlim_t raiseOwnDescriptorLimit()
 {
-    rlimit limit {};
+    rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
     limit.rlim_cur = limit.rlim_max;
     setrlimit(RLIMIT_NOFILE, &limit);
@@ -386,7 +390,8 @@ void TestHostileClients::waitsForAFreeDescriptor()
     QVERIFY(m_agent->isRunning());
     QVERIFY(limitDescriptors(pid, 1024));
     QCOMPARE(client.reply().value("fields").toArray().at(0).toObject().value("value"), QJsonValue("Jane Doe"));
-    QVERIFY2(m_agent->stop("corvane-sample-agent: cannot accept a connection: Too many open files; trying again shortly\n"),
+    QVERIFY2(m_agent->stop(
+                 "corvane-sample-agent: cannot accept a connection: Too many open files; trying again shortly\n"),
              m_agent->standardError().constData());
 }
 
@@ -503,14 +508,14 @@ void TestHostileClients::dropsClientsThatTakeNoReplies()
     std::vector<RawClient> deaf = connectClients(m_agent->socketPath(), 5);
     for (RawClient &client : deaf) {
         QVERIFY(client.sendAll(getRequest("bigvalue")));
-        pollfd replying {client.descriptor(), POLLIN, 0};
+        pollfd replying{client.descriptor(), POLLIN, 0};
         QCOMPARE(poll(&replying, 1, clientTimeoutMs), 1);
     }
     RawClient waiting(m_agent->socketPath());
     QVERIFY(waiting.sendAll(getRequest("colour")));
     QTest::qSleep(stallLimitMs - 1000);
     QVERIFY(!deaf.back().hungUpWithin(0));
-    pollfd answered {waiting.descriptor(), POLLIN, 0};
+    pollfd answered{waiting.descriptor(), POLLIN, 0};
     QCOMPARE(poll(&answered, 1, 0), 0);
     for (const RawClient &client : deaf)
         QVERIFY(client.hungUpWithin(int(qMax<qint64>(0, droppedWithinMs - clock.elapsed()))));
@@ -536,7 +541,7 @@ void TestHostileClients::boundsOutputToManyClients()
     const auto readReplies = [&] {
         std::vector<pollfd> watched;
         for (const RawClient &client : clients)
-            watched.push_back(pollfd {client.descriptor(), POLLIN, 0});
+            watched.push_back(pollfd{client.descriptor(), POLLIN, 0});
         if (poll(watched.data(), watched.size(), 10) <= 0)
             return;
         for (size_t i = 0; i < clients.size(); ++i) {

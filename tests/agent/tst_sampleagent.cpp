@@ -29,10 +29,12 @@ QJsonObject request(const QString &cmd, const QString &key = QString(), const QJ
 QJsonObject documentField(const QString &name, const QString &templateId, const QString &templateName,
                           const QString &documentName, const QString &documentId = QString())
 {
-    return QJsonObject{
-            {"attribute", deviceField(name)},
-            {"instance", QJsonObject{{"id", documentId}, {"name", documentName}, {"created", false},
-                                     {"template", QJsonObject{{"id", templateId}, {"name", templateName}}}}}};
+    return QJsonObject{{"attribute", deviceField(name)},
+                       {"instance",
+                        QJsonObject{{"id", documentId},
+                                    {"name", documentName},
+                                    {"created", false},
+                                    {"template", QJsonObject{{"id", templateId}, {"name", templateName}}}}}};
 }
 
 // Follows a path of keys and array positions, such as "fields/0/value".
@@ -67,7 +69,10 @@ public:
 
     bool isOpen() const { return m_socket.state() == QLocalSocket::ConnectedState; }
 
-    QJsonObject ask(const QJsonObject &message) { return askRaw(QJsonDocument(message).toJson(QJsonDocument::Compact)); }
+    QJsonObject ask(const QJsonObject &message)
+    {
+        return askRaw(QJsonDocument(message).toJson(QJsonDocument::Compact));
+    }
 
     QJsonObject askRaw(const QByteArray &bytes)
     {
@@ -112,8 +117,11 @@ private:
     QByteArray m_buffer;
 };
 
-const QJsonObject undefinedReply{{"cmd", "undefined"}, {"cmdParams", QJsonArray()}, {"res", 1},
-                                 {"errorText", "Unable to fill operation type"}, {"secureChainToken", ""}};
+const QJsonObject undefinedReply{{"cmd", "undefined"},
+                                 {"cmdParams", QJsonArray()},
+                                 {"res", 1},
+                                 {"errorText", "Unable to fill operation type"},
+                                 {"secureChainToken", ""}};
 
 } // namespace
 
@@ -173,12 +181,12 @@ void TestSampleAgent::answers_data()
 
     QTest::newRow("get: value") << request("get", "fields", fields("assetowner")) << 0 << "fields/0/value"
                                 << QJsonValue("Jane Doe");
-    QTest::newRow("get: any letter case") << request("get", "fields", fields("ASSETOWNER")) << 0
-                                          << "fields/0/attributeName" << QJsonValue("assetowner");
+    QTest::newRow("get: any letter case")
+        << request("get", "fields", fields("ASSETOWNER")) << 0 << "fields/0/attributeName" << QJsonValue("assetowner");
     QTest::newRow("get: no settings") << request("get", "fields", fields("rackunits")) << 0
                                       << "fields/0/advancedSettings" << QJsonValue(QJsonObject());
-    QTest::newRow("get: write-only value withheld") << request("get", "fields", fields("enrolmentsecret")) << 0
-                                                    << "fields/0/value" << QJsonValue(QJsonValue::Null);
+    QTest::newRow("get: write-only value withheld")
+        << request("get", "fields", fields("enrolmentsecret")) << 0 << "fields/0/value" << QJsonValue(QJsonValue::Null);
     QTest::newRow("get: write-only permission") << request("get", "fields", fields("enrolmentsecret")) << 0
                                                 << "fields/0/scriptPermission" << QJsonValue("WRITE_ONLY");
     QTest::newRow("get: unknown") << request("get", "fields", fields("nosuch")) << 1 << "errorText"
@@ -196,84 +204,86 @@ void TestSampleAgent::answers_data()
                           << "fields/0/advancedSettings/identifier/prefix" << QJsonValue("AT-");
     QTest::newRow("getall") << request("getall") << 0 << "fields/2/attributeName" << QJsonValue("rackunits");
     QTest::newRow("templates") << request("templates") << 0 << "templates/1/name" << QJsonValue("Server Runbook");
-    QTest::newRow("instances of a template by name")
-            << request("instances", "cmdParams", QJsonArray{"network devices"}) << 0 << "instances/1/name"
-            << QJsonValue("Edge Router");
-    QTest::newRow("instances: not created") << request("instances", "cmdParams", QJsonArray{"1"}) << 0
-                                            << "instances/1/created" << QJsonValue(false);
-    QTest::newRow("instances of all templates") << request("instances") << 0 << "instances/3/name"
-                                                << QJsonValue("Checklist");
+    QTest::newRow("instances of a template by name") << request("instances", "cmdParams", QJsonArray{"network devices"})
+                                                     << 0 << "instances/1/name" << QJsonValue("Edge Router");
+    QTest::newRow("instances: not created")
+        << request("instances", "cmdParams", QJsonArray{"1"}) << 0 << "instances/1/created" << QJsonValue(false);
+    QTest::newRow("instances of all templates")
+        << request("instances") << 0 << "instances/3/name" << QJsonValue("Checklist");
     QTest::newRow("instances: unknown template") << request("instances", "cmdParams", QJsonArray{"nope"}) << 1
-                                                 << "errorText"
-                                                 << QJsonValue("Unknown documentation template 'nope'");
-    QTest::newRow("docs-getbyname")
-            << request("docs-getbyname", "cdFields", cdFields(documentField("firmware", "network devices", "network devices", "Core Switch")))
-            << 0 << "cdFields/0/attribute/value" << QJsonValue("16.12.4");
+                                                 << "errorText" << QJsonValue("Unknown documentation template 'nope'");
+    QTest::newRow("docs-getbyname") << request("docs-getbyname", "cdFields",
+                                               cdFields(documentField("firmware", "network devices", "network devices",
+                                                                      "Core Switch")))
+                                    << 0 << "cdFields/0/attribute/value" << QJsonValue("16.12.4");
     QTest::newRow("docs-getbyname: template by id")
-            << request("docs-getbyname", "cdFields", cdFields(documentField("vlan", "1", "1", "core switch")))
-            << 0 << "cdFields/0/attribute/value" << QJsonValue(120);
+        << request("docs-getbyname", "cdFields", cdFields(documentField("vlan", "1", "1", "core switch"))) << 0
+        << "cdFields/0/attribute/value" << QJsonValue(120);
     QTest::newRow("docs-getbyname-internal: resolved document")
-            << request("docs-getbyname-internal", "cdFields", cdFields(documentField("vlan", "1", "1", "Core Switch")))
-            << 0 << "cdFields/0/instance/id" << QJsonValue("101");
+        << request("docs-getbyname-internal", "cdFields", cdFields(documentField("vlan", "1", "1", "Core Switch"))) << 0
+        << "cdFields/0/instance/id" << QJsonValue("101");
     QTest::newRow("docs-getbytemplatename: single document")
-            << request("docs-getbytemplatename", "cdFields", cdFields(documentField("owner", "", "server runbook", "")))
-            << 0 << "cdFields/0/attribute/value" << QJsonValue("Platform team");
+        << request("docs-getbytemplatename", "cdFields", cdFields(documentField("owner", "", "server runbook", "")))
+        << 0 << "cdFields/0/attribute/value" << QJsonValue("Platform team");
     QTest::newRow("docs-getbytemplatename: several documents")
-            << request("docs-getbytemplatename", "cdFields", cdFields(documentField("vlan", "1", "1", "")))
-            << 1 << "errorText" << QJsonValue("The template 'Network Devices' has 2 documents: name the document");
+        << request("docs-getbytemplatename", "cdFields", cdFields(documentField("vlan", "1", "1", ""))) << 1
+        << "errorText" << QJsonValue("The template 'Network Devices' has 2 documents: name the document");
     QTest::newRow("docs-getbytemplatename-internal: template in the document")
-            << request("docs-getbytemplatename-internal", "cdFields", cdFields(documentField("completed", "3", "3", "")))
-            << 0 << "cdFields/0/instance/template/name" << QJsonValue("Onboarding");
-    QTest::newRow("docs-optionsbyname")
-            << request("docs-optionsbyname", "cdFields", cdFields(documentField("layer", "1", "1", "Edge Router")))
-            << 0 << "cdFields/0/attribute/valueOptions/2/name" << QJsonValue("Access");
+        << request("docs-getbytemplatename-internal", "cdFields", cdFields(documentField("completed", "3", "3", "")))
+        << 0 << "cdFields/0/instance/template/name" << QJsonValue("Onboarding");
+    QTest::newRow("docs-optionsbyname") << request("docs-optionsbyname", "cdFields",
+                                                   cdFields(documentField("layer", "1", "1", "Edge Router")))
+                                        << 0 << "cdFields/0/attribute/valueOptions/2/name" << QJsonValue("Access");
     QTest::newRow("docs-optionsbytemplatename")
-            << request("docs-optionsbytemplatename", "cdFields", cdFields(documentField("criticality", "2", "2", "")))
-            << 0 << "cdFields/0/attribute/valueOptions/0/name" << QJsonValue("High");
-    QTest::newRow("docs-getbyid")
-            << request("docs-getbyid", "cdFields", cdFields(documentField("owner", "", "", "", "201"))) << 0
-            << "cdFields/0/attribute/value" << QJsonValue("Platform team");
-    QTest::newRow("docs-getallbyid")
-            << request("docs-getallbyid", "cdFields", cdFields(documentField("", "", "", "", "201"))) << 0
-            << "cdFields/3/attribute/attributeName" << QJsonValue("lastreview");
-    QTest::newRow("docs-getallbyname")
-            << request("docs-getallbyname", "cdFields", cdFields(documentField("", "network devices", "", "Core Switch")))
-            << 0 << "cdFields/5/attribute/attributeName" << QJsonValue("chassisserial");
+        << request("docs-optionsbytemplatename", "cdFields", cdFields(documentField("criticality", "2", "2", ""))) << 0
+        << "cdFields/0/attribute/valueOptions/0/name" << QJsonValue("High");
+    QTest::newRow("docs-getbyid") << request("docs-getbyid", "cdFields",
+                                             cdFields(documentField("owner", "", "", "", "201")))
+                                  << 0 << "cdFields/0/attribute/value" << QJsonValue("Platform team");
+    QTest::newRow("docs-getallbyid") << request("docs-getallbyid", "cdFields",
+                                                cdFields(documentField("", "", "", "", "201")))
+                                     << 0 << "cdFields/3/attribute/attributeName" << QJsonValue("lastreview");
+    QTest::newRow("docs-getallbyname") << request("docs-getallbyname", "cdFields",
+                                                  cdFields(documentField("", "network devices", "", "Core Switch")))
+                                       << 0 << "cdFields/5/attribute/attributeName" << QJsonValue("chassisserial");
     QTest::newRow("docs: unknown document")
-            << request("docs-getbyname", "cdFields", cdFields(documentField("vlan", "1", "1", "Firewall"))) << 1
-            << "errorText" << QJsonValue("The template 'Network Devices' has no document 'Firewall'");
-    QTest::newRow("docs: unknown field")
-            << request("docs-getbyname", "cdFields", cdFields(documentField("colour", "1", "1", "Core Switch"))) << 1
-            << "errorText" << QJsonValue("The document 'Core Switch' has no field 'colour'");
+        << request("docs-getbyname", "cdFields", cdFields(documentField("vlan", "1", "1", "Firewall"))) << 1
+        << "errorText" << QJsonValue("The template 'Network Devices' has no document 'Firewall'");
+    QTest::newRow("docs: unknown field") << request("docs-getbyname", "cdFields",
+                                                    cdFields(documentField("colour", "1", "1", "Core Switch")))
+                                         << 1 << "errorText"
+                                         << QJsonValue("The document 'Core Switch' has no field 'colour'");
     QTest::newRow("docs: unknown template")
-            << request("docs-getbytemplatename", "cdFields", cdFields(documentField("x", "", "payroll", ""))) << 1
-            << "errorText" << QJsonValue("Unknown documentation template 'payroll'");
-    QTest::newRow("tag-getlist-assigned") << request("tag-getlist-assigned") << 0 << "cfTags/1/name"
-                                          << QJsonValue("Linux");
-    QTest::newRow("tag-getlist-available-internal") << request("tag-getlist-available-internal") << 0
-                                                    << "cfTags/1/id" << QJsonValue(14);
+        << request("docs-getbytemplatename", "cdFields", cdFields(documentField("x", "", "payroll", ""))) << 1
+        << "errorText" << QJsonValue("Unknown documentation template 'payroll'");
+    QTest::newRow("tag-getlist-assigned")
+        << request("tag-getlist-assigned") << 0 << "cfTags/1/name" << QJsonValue("Linux");
+    QTest::newRow("tag-getlist-available-internal")
+        << request("tag-getlist-available-internal") << 0 << "cfTags/1/id" << QJsonValue(14);
     QTest::newRow("tag-set: unknown tag")
-            << request("tag-set", "cfTags", QJsonArray{QJsonObject{{"id", 99}, {"name", "Nope"}}}) << 1 << "errorText"
-            << QJsonValue("The tag 'Nope' cannot be assigned");
+        << request("tag-set", "cfTags", QJsonArray{QJsonObject{{"id", 99}, {"name", "Nope"}}}) << 1 << "errorText"
+        << QJsonValue("The tag 'Nope' cannot be assigned");
     QTest::newRow("tag-clear: not assigned")
-            << request("tag-clear", "cfTags", QJsonArray{QJsonObject{{"id", 13}, {"name", "Backup"}}}) << 1
-            << "errorText" << QJsonValue("The tag 'Backup' is not assigned");
+        << request("tag-clear", "cfTags", QJsonArray{QJsonObject{{"id", 13}, {"name", "Backup"}}}) << 1 << "errorText"
+        << QJsonValue("The tag 'Backup' is not assigned");
     QTest::newRow("unmanaged-get: all") << request("unmanaged-get") << 0 << "cfUnmanagedDevices/2/name"
                                         << QJsonValue("Spare Laptop");
     QTest::newRow("unmanaged-get: by role, any relation")
-            << request("unmanaged-get", "cfUnmanagedDevices", QJsonArray{QJsonObject{{"role", "printer"}, {"relation", ""}}})
-            << 0 << "cfUnmanagedDevices/0/id" << QJsonValue(2);
-    QTest::newRow("unmanaged-get: by id")
-            << request("unmanaged-get", "cfUnmanagedDevices", QJsonArray{QJsonObject{{"id", 3}, {"role", ""}, {"relation", ""}}})
-            << 0 << "cfUnmanagedDevices/0/name" << QJsonValue("Spare Laptop");
+        << request("unmanaged-get", "cfUnmanagedDevices",
+                   QJsonArray{QJsonObject{{"role", "printer"}, {"relation", ""}}})
+        << 0 << "cfUnmanagedDevices/0/id" << QJsonValue(2);
+    QTest::newRow("unmanaged-get: by id") << request("unmanaged-get", "cfUnmanagedDevices",
+                                                     QJsonArray{QJsonObject{{"id", 3}, {"role", ""}, {"relation", ""}}})
+                                          << 0 << "cfUnmanagedDevices/0/name" << QJsonValue("Spare Laptop");
     QTest::newRow("unmanaged-get: none match")
-            << request("unmanaged-get", "cfUnmanagedDevices", QJsonArray{QJsonObject{{"id", 77}, {"role", ""}, {"relation", ""}}})
-            << 0 << "cfUnmanagedDevices" << QJsonValue(QJsonValue::Undefined);
+        << request("unmanaged-get", "cfUnmanagedDevices",
+                   QJsonArray{QJsonObject{{"id", 77}, {"role", ""}, {"relation", ""}}})
+        << 0 << "cfUnmanagedDevices" << QJsonValue(QJsonValue::Undefined);
     QTest::newRow("unmanaged-set: unknown id")
-            << request("unmanaged-set", "cfUnmanagedDevices", QJsonArray{QJsonObject{{"id", 77}, {"name", "x"}}}) << 1
-            << "errorText" << QJsonValue("No unmanaged device has the id 77");
-    QTest::newRow("user-set: no address") << request("user-set") << 1 << "errorText"
-                                          << QJsonValue("The request names no e-mail address");
+        << request("unmanaged-set", "cfUnmanagedDevices", QJsonArray{QJsonObject{{"id", 77}, {"name", "x"}}}) << 1
+        << "errorText" << QJsonValue("No unmanaged device has the id 77");
+    QTest::newRow("user-set: no address")
+        << request("user-set") << 1 << "errorText" << QJsonValue("The request names no e-mail address");
     QTest::newRow("unknown command") << request("reboot") << 1 << "cmd" << QJsonValue("undefined");
 }
 
@@ -305,7 +315,7 @@ void TestSampleAgent::keepsConnectionForSeveralRequests()
     }
     // Two requests in one write get two replies, in order.
     const QByteArray two = QJsonDocument(request("templates")).toJson(QJsonDocument::Compact)
-            + QJsonDocument(request("tag-getlist-assigned")).toJson(QJsonDocument::Compact);
+        + QJsonDocument(request("tag-getlist-assigned")).toJson(QJsonDocument::Compact);
     QCOMPARE(connection.askRaw(two).value("cmd").toString(), QStringLiteral("templates"));
     QCOMPARE(connection.nextReply().value("cmd").toString(), QStringLiteral("tag-getlist-assigned"));
     QVERIFY(connection.isOpen());
@@ -320,7 +330,8 @@ void TestSampleAgent::storesDeviceFieldChanges()
     QCOMPARE(set.value("res").toInt(-1), 0);
     QCOMPARE(at(connection.ask(request("get", "fields", QJsonArray{deviceField("rackunits")})), "fields/0/value"),
              QJsonValue(6));
-    QCOMPARE(connection.ask(request("clear", "fields", QJsonArray{deviceField("rackunits")})).value("res").toInt(-1), 0);
+    QCOMPARE(connection.ask(request("clear", "fields", QJsonArray{deviceField("rackunits")})).value("res").toInt(-1),
+             0);
     QCOMPARE(at(connection.ask(request("get", "fields", QJsonArray{deviceField("rackunits")})), "fields/0/value"),
              QJsonValue(QJsonValue::Null));
 }
@@ -341,8 +352,8 @@ void TestSampleAgent::storesDocumentationChanges()
     QVERIFY(m_agent->start());
     Connection connection(m_agent->socketPath());
     // The lookup reply goes back with the command changed, as the tool sends it.
-    QJsonObject lookup = connection.ask(request(
-            "docs-getbyname-internal", "cdFields", QJsonArray{documentField("firmware", "1", "1", "Edge Router")}));
+    QJsonObject lookup = connection.ask(
+        request("docs-getbyname-internal", "cdFields", QJsonArray{documentField("firmware", "1", "1", "Edge Router")}));
     QCOMPARE(at(lookup, "cdFields/0/instance/created"), QJsonValue(false));
     QJsonObject element = at(lookup, "cdFields/0").toObject();
     QJsonObject attribute = element.value("attribute").toObject();
@@ -355,30 +366,34 @@ void TestSampleAgent::storesDocumentationChanges()
     QCOMPARE(at(set, "cdFields/0/instance/created"), QJsonValue(true));
     const QString newId = at(set, "cdFields/0/instance/id").toString();
     QCOMPARE(newId, QStringLiteral("202"));
-    QCOMPARE(at(connection.ask(request("docs-getbyid", "cdFields", QJsonArray{documentField("firmware", "", "", "", newId)})),
+    QCOMPARE(at(connection.ask(
+                    request("docs-getbyid", "cdFields", QJsonArray{documentField("firmware", "", "", "", newId)})),
                 "cdFields/0/attribute/value"),
              QJsonValue("17.3.1"));
     QCOMPARE(names(connection.ask(request("instances", "cmdParams", QJsonArray{"1"})).value("instances"), "id"),
              (QStringList{"101", "202"}));
 
-    QJsonObject readOnly = connection.ask(request(
-            "docs-getbyname-internal", "cdFields", QJsonArray{documentField("chassisserial", "1", "1", "Core Switch")}));
+    QJsonObject readOnly = connection.ask(request("docs-getbyname-internal", "cdFields",
+                                                  QJsonArray{documentField("chassisserial", "1", "1", "Core Switch")}));
     readOnly.insert("cmd", "docs-clearbyname");
-    QCOMPARE(connection.ask(readOnly).value("errorText").toString(), QStringLiteral("The field 'chassisserial' is read-only"));
+    QCOMPARE(connection.ask(readOnly).value("errorText").toString(),
+             QStringLiteral("The field 'chassisserial' is read-only"));
 }
 
 void TestSampleAgent::movesTags()
 {
     QVERIFY(m_agent->start());
     Connection connection(m_agent->socketPath());
-    const QJsonObject set = connection.ask(request("tag-set", "cfTags", QJsonArray{QJsonObject{{"id", 14}, {"name", "PCI Scope"}}}));
+    const QJsonObject set = connection.ask(
+        request("tag-set", "cfTags", QJsonArray{QJsonObject{{"id", 14}, {"name", "PCI Scope"}}}));
     QCOMPARE(set.value("res").toInt(-1), 0);
     QCOMPARE(names(set.value("cfTags")), QStringList{"PCI Scope"});
     QCOMPARE(names(connection.ask(request("tag-getlist-assigned")).value("cfTags")),
              (QStringList{"Production", "Linux", "PCI Scope"}));
     QCOMPARE(names(connection.ask(request("tag-getlist-available")).value("cfTags")),
              (QStringList{"Backup", "Decommission"}));
-    const QJsonObject clear = connection.ask(request("tag-clear", "cfTags", QJsonArray{QJsonObject{{"id", 11}, {"name", "Production"}}}));
+    const QJsonObject clear = connection.ask(
+        request("tag-clear", "cfTags", QJsonArray{QJsonObject{{"id", 11}, {"name", "Production"}}}));
     QCOMPARE(clear.value("res").toInt(-1), 0);
     QCOMPARE(names(connection.ask(request("tag-getlist-available")).value("cfTags")),
              (QStringList{"Backup", "Decommission", "Production"}));
@@ -388,15 +403,20 @@ void TestSampleAgent::storesUnmanagedDevices()
 {
     QVERIFY(m_agent->start());
     Connection connection(m_agent->socketPath());
-    const QJsonObject device{{"name", "Meeting Phone"}, {"role", "Phone"}, {"relation", "Room 4"}, {"purchaseAmount", 199}};
+    const QJsonObject device{{"name", "Meeting Phone"},
+                             {"role", "Phone"},
+                             {"relation", "Room 4"},
+                             {"purchaseAmount", 199}};
     const QJsonObject created = connection.ask(request("unmanaged-new", "cfUnmanagedDevices", QJsonArray{device}));
     QCOMPARE(at(created, "cfUnmanagedDevices/0/id"), QJsonValue(4));
     QJsonObject changed = device;
     changed.insert("id", 4);
     changed.insert("assetStatus", "In use");
-    QCOMPARE(connection.ask(request("unmanaged-set", "cfUnmanagedDevices", QJsonArray{changed})).value("res").toInt(-1), 0);
-    const QJsonObject found = connection.ask(request(
-            "unmanaged-get", "cfUnmanagedDevices", QJsonArray{QJsonObject{{"role", "phone"}, {"relation", "room 4"}}}));
+    QCOMPARE(connection.ask(request("unmanaged-set", "cfUnmanagedDevices", QJsonArray{changed})).value("res").toInt(-1),
+             0);
+    const QJsonObject found = connection.ask(
+        request("unmanaged-get", "cfUnmanagedDevices",
+                QJsonArray{QJsonObject{{"role", "phone"}, {"relation", "room 4"}}}));
     QCOMPARE(names(found.value("cfUnmanagedDevices")), QStringList{"Meeting Phone"});
     QCOMPARE(at(found, "cfUnmanagedDevices/0/assetStatus"), QJsonValue("In use"));
 }
@@ -422,8 +442,8 @@ void TestSampleAgent::unmanagedNewWithoutFreeIds()
     file.close();
     QVERIFY(m_agent->start({"--data", path}));
     Connection connection(m_agent->socketPath());
-    const QJsonObject refused
-            = connection.ask(request("unmanaged-new", "cfUnmanagedDevices", QJsonArray{QJsonObject{{"name", "One more"}}}));
+    const QJsonObject refused = connection.ask(
+        request("unmanaged-new", "cfUnmanagedDevices", QJsonArray{QJsonObject{{"name", "One more"}}}));
     QCOMPARE(refused.value("res").toInt(-1), 1);
     QCOMPARE(refused.value("errorText"), QJsonValue("No device ids are left"));
     QCOMPARE(names(connection.ask(request("unmanaged-get")).value("cfUnmanagedDevices")), QStringList{"Last"});
@@ -450,7 +470,8 @@ void TestSampleAgent::badRequests()
         Connection connection(m_agent->socketPath());
         QCOMPARE(connection.askRaw("[1,2,3]"), undefinedReply);
         QCOMPARE(connection.askRaw("{\"cmd\":5,\"fields\":\"many\"}"), undefinedReply);
-        const QJsonObject wrongKinds = connection.askRaw("{\"cmd\":\"get\",\"fields\":\"many\",\"secureChainToken\":7}");
+        const QJsonObject wrongKinds = connection.askRaw(
+            "{\"cmd\":\"get\",\"fields\":\"many\",\"secureChainToken\":7}");
         QCOMPARE(wrongKinds.value("errorText").toString(), QStringLiteral("The request names no field"));
         QCOMPARE(connection.askRaw("{\"cmd\":\"get\",}").value("cmd").toString(), QStringLiteral("undefined"));
         QVERIFY(connection.isOpen());
@@ -509,7 +530,8 @@ void TestSampleAgent::tokenGuardsSecretsAndTags()
     QVERIFY(m_agent->start({"--token", "s3cret"}));
     Connection connection(m_agent->socketPath());
     const QJsonObject secret = connection.ask(request("get", "fields", QJsonArray{deviceField("localadminpassword")}));
-    QCOMPARE(secret.value("errorText").toString(), QStringLiteral("The field 'localadminpassword' needs the secure chain token"));
+    QCOMPARE(secret.value("errorText").toString(),
+             QStringLiteral("The field 'localadminpassword' needs the secure chain token"));
     QCOMPARE(connection.ask(request("tag-getlist-assigned")).value("errorText").toString(),
              QStringLiteral("Device tags need the secure chain token"));
     const QJsonObject all = connection.ask(request("getall"));
@@ -535,7 +557,8 @@ void TestSampleAgent::loadsOtherDataSet()
     const QString path = m_agent->folder() + "/tiny.json";
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("{\"fields\":[{\"attributeName\":\"Colour\",\"attributeType\":\"text\",\"value\":\"teal\"}],\"user\":\"a@b.example\"}");
+    file.write(
+        "{\"fields\":[{\"attributeName\":\"Colour\",\"attributeType\":\"text\",\"value\":\"teal\"}],\"user\":\"a@b.example\"}");
     file.close();
     QVERIFY(m_agent->start({"--data", path}));
     Connection connection(m_agent->socketPath());
@@ -547,12 +570,13 @@ void TestSampleAgent::loadsOtherDataSet()
 void TestSampleAgent::refusesUnreadableDataSet()
 {
     QProcess agent;
-    agent.start(QStringLiteral(CORVANE_SAMPLE_AGENT), {"--socket", m_agent->folder() + "/x.sock", "--data",
-                                                       m_agent->folder() + "/missing.json"});
+    agent.start(QStringLiteral(CORVANE_SAMPLE_AGENT),
+                {"--socket", m_agent->folder() + "/x.sock", "--data", m_agent->folder() + "/missing.json"});
     QVERIFY(agent.waitForFinished(10000));
     QCOMPARE(agent.exitCode(), 1);
     QCOMPARE(agent.readAllStandardError(),
-             "corvane-sample-agent: cannot open " + m_agent->folder().toUtf8() + "/missing.json: No such file or directory\n");
+             "corvane-sample-agent: cannot open " + m_agent->folder().toUtf8()
+                 + "/missing.json: No such file or directory\n");
 }
 
 QTEST_GUILESS_MAIN(TestSampleAgent)

@@ -78,28 +78,25 @@ void TestAgentChannel::readsReply_data()
     const auto none = QLocalSocket::UnknownSocketError;
 
     QTest::newRow("one piece") << QStringList{read, ScriptedPeer::send(getText)} << getReply << none;
-    QTest::newRow("pieces with pauses")
-            << (QStringList{read} + ScriptedPeer::inPieces(getText, 5, 30)) << getReply << none;
+    QTest::newRow("pieces with pauses") << (QStringList{read} + ScriptedPeer::inPieces(getText, 5, 30)) << getReply
+                                        << none;
     QTest::newRow("character split across pieces")
-            << QStringList{read, ScriptedPeer::send("{\"cmd\":\"get\",\"t\":\"caf\xC3"), ScriptedPeer::pause(50),
-                           ScriptedPeer::send("\xA9\"}")}
-            << QJsonObject{{"cmd", "get"}, {"t", QStringLiteral("caf\u00e9")}} << none;
+        << QStringList{read, ScriptedPeer::send("{\"cmd\":\"get\",\"t\":\"caf\xC3"), ScriptedPeer::pause(50),
+                       ScriptedPeer::send("\xA9\"}")}
+        << QJsonObject{{"cmd", "get"}, {"t", QStringLiteral("caf\u00e9")}} << none;
     QTest::newRow("trailing white space")
-            << QStringList{read, ScriptedPeer::send(getText + " \r\n\t")} << getReply << none;
-    QTest::newRow("reply then close") << QStringList{read, ScriptedPeer::send(getText), close} << getReply
-                                      << none;
+        << QStringList{read, ScriptedPeer::send(getText + " \r\n\t")} << getReply << none;
+    QTest::newRow("reply then close") << QStringList{read, ScriptedPeer::send(getText), close} << getReply << none;
     QTest::newRow("trailing other bytes, then close")
-            << QStringList{read, ScriptedPeer::send(getText + " x"), ScriptedPeer::pause(300), close}
-            << QJsonObject() << QLocalSocket::PeerClosedError;
+        << QStringList{read, ScriptedPeer::send(getText + " x"), ScriptedPeer::pause(300), close} << QJsonObject()
+        << QLocalSocket::PeerClosedError;
     QTest::newRow("array at once") << QStringList{read, ScriptedPeer::send("[{\"cmd\":\"get\"}]")} << QJsonObject()
                                    << none;
-    QTest::newRow("close without answer") << QStringList{read, close} << QJsonObject()
-                                          << QLocalSocket::PeerClosedError;
-    QTest::newRow("close before reading") << QStringList{close} << QJsonObject()
-                                          << QLocalSocket::PeerClosedError;
+    QTest::newRow("close without answer") << QStringList{read, close} << QJsonObject() << QLocalSocket::PeerClosedError;
+    QTest::newRow("close before reading") << QStringList{close} << QJsonObject() << QLocalSocket::PeerClosedError;
     QTest::newRow("part of a reply, then close")
-            << QStringList{read, ScriptedPeer::send("{\"cmd\":\"ge"), ScriptedPeer::pause(100), close}
-            << QJsonObject() << QLocalSocket::PeerClosedError;
+        << QStringList{read, ScriptedPeer::send("{\"cmd\":\"ge"), ScriptedPeer::pause(100), close} << QJsonObject()
+        << QLocalSocket::PeerClosedError;
     QTest::newRow("70 pieces") << (QStringList{read} + ScriptedPeer::inPieces(largeReply(690), 10, 15))
                                << QJsonDocument::fromJson(largeReply(690)).object() << none;
 }
@@ -210,8 +207,9 @@ void TestAgentChannel::refusesPeerOfAnotherUser()
     QString failure;
     QVERIFY(!createIPCChannel(socket, failure));
     QVERIFY(!socket.isOpen());
-    QCOMPARE(failure, QStringLiteral("the process listening on ") + peer.socketPath()
-                              + QStringLiteral(" runs as uid 65534, which is neither root nor the current user"));
+    QCOMPARE(failure,
+             QStringLiteral("the process listening on ") + peer.socketPath()
+                 + QStringLiteral(" runs as uid 65534, which is neither root nor the current user"));
     QVERIFY(peer.finish());
     QCOMPARE(peer.received(), QByteArray());
 }

@@ -16,12 +16,12 @@ CommandResult noCall(const CommandLine &)
 }
 
 const QStringList commandWordOrder = {
-    "help", "codecs", "get", "set", "clear", "options", "org-set", "org-clear", "org-options",
-    "templates", "documents", "tag-get", "tag-options", "tag-set", "tag-clear",
-    "unmanaged-new", "unmanaged-set", "unmanaged-get", "user-set",
+    "help",      "codecs",        "get",           "set",           "clear",    "options",     "org-set",
+    "org-clear", "org-options",   "templates",     "documents",     "tag-get",  "tag-options", "tag-set",
+    "tag-clear", "unmanaged-new", "unmanaged-set", "unmanaged-get", "user-set",
 };
 
-}
+} // namespace
 
 class TestCommandGrammar : public QObject
 {

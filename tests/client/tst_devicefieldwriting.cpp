@@ -53,8 +53,8 @@ void TestDeviceFieldWriting::checkRewritesCallersRecord()
     socket.connectToServer(peer.socketPath());
     QVERIFY(socket.waitForConnected(1000));
 
-    CFAttribute first = CFAttribute::fromJson(QJsonObject{{"attributeName", "RackUnits"}, {"value", "7"},
-                                                          {"attributeId", 55}, {"updateTime", 12}});
+    CFAttribute first = CFAttribute::fromJson(
+        QJsonObject{{"attributeName", "RackUnits"}, {"value", "7"}, {"attributeId", 55}, {"updateTime", 12}});
     const QJsonObject firstAsPassed = first.toJson();
     QCOMPARE(ipcCheckCF(socket, first, QStringLiteral(" +12 ")).code, 0);
     QCOMPARE(first.toJson(), withValue(rack, 12));
@@ -87,14 +87,16 @@ void TestDeviceFieldWriting::checkRefusalLeavesRecordAndConnection_data()
     QTest::newRow("lookup refused") << "x" << QList<QByteArray>{reply("getinternal", 1, {}, "No such field")}
                                     << "No such field" << false;
     QTest::newRow("read-only") << "x"
-                               << QList<QByteArray>{reply("getinternal", 0, {fieldDefinition("f", "TEXT", "", "READ_ONLY")})}
+                               << QList<QByteArray>{reply("getinternal", 0,
+                                                          {fieldDefinition("f", "TEXT", "", "READ_ONLY")})}
                                << "Unable to update read-only attribute" << false;
     QTest::newRow("computed field write-only")
-            << "__secret__"
-            << QList<QByteArray>{reply("getinternal", 0, {fieldDefinition("f", "TEXT")}),
-                                 reply("get", 0, {fieldDefinition("secret", "TEXT", "", "WRITE_ONLY")})}
-            << "Unable to get write-only compute field" << false;
-    QTest::newRow("value refused") << "many" << QList<QByteArray>{reply("getinternal", 0, {fieldDefinition("f", "NUMERIC")})}
+        << "__secret__"
+        << QList<QByteArray>{reply("getinternal", 0, {fieldDefinition("f", "TEXT")}),
+                             reply("get", 0, {fieldDefinition("secret", "TEXT", "", "WRITE_ONLY")})}
+        << "Unable to get write-only compute field" << false;
+    QTest::newRow("value refused") << "many"
+                                   << QList<QByteArray>{reply("getinternal", 0, {fieldDefinition("f", "NUMERIC")})}
                                    << "Wrong value format for field 'f': Value should be Integer between -2147483648 "
                                       "and 2147483647"
                                    << true;
@@ -167,7 +169,8 @@ void TestDeviceFieldWriting::computeFieldLeavesPlainValues()
 void TestDeviceFieldWriting::computeFieldRewritesValue()
 {
     ScriptedPeer peer;
-    QVERIFY(peer.start(answering({reply("get", 1, {}, "Unknown"), reply("get", 0, {fieldDefinition("d", "DATE", 86400000)})})));
+    QVERIFY(peer.start(
+        answering({reply("get", 1, {}, "Unknown"), reply("get", 0, {fieldDefinition("d", "DATE", 86400000)})})));
     QLocalSocket socket;
     socket.connectToServer(peer.socketPath());
     QVERIFY(socket.waitForConnected(1000));
@@ -224,8 +227,12 @@ void TestDeviceFieldWriting::jsonOutput()
     QVERIFY(peer.finish());
 
     QCOMPARE(result.code, res == 0 ? 0 : 1);
-    QJsonObject expected{{"cmd", cmd}, {"res", res}, {"cmdParams", QJsonArray()}, {"secureChainToken", token},
-                         {"fields", QJsonArray{withValue(owner, shownValue)}}, {"errorText", "Denied"}};
+    QJsonObject expected{{"cmd", cmd},
+                         {"res", res},
+                         {"cmdParams", QJsonArray()},
+                         {"secureChainToken", token},
+                         {"fields", QJsonArray{withValue(owner, shownValue)}},
+                         {"errorText", "Denied"}};
     QCOMPARE(result.output.toUtf8(), compactJson(expected));
 }
 

@@ -79,11 +79,11 @@ void TestDeviceTags::changeJsonOutput()
     QFETCH(bool, assign);
     QFETCH(int, res);
 
-    const QString lookupCmd =
-            assign ? QStringLiteral("tag-getlist-available-internal") : QStringLiteral("tag-getlist-assigned-internal");
+    const QString lookupCmd = assign ? QStringLiteral("tag-getlist-available-internal")
+                                     : QStringLiteral("tag-getlist-assigned-internal");
     const QString cmd = assign ? QStringLiteral("tag-set") : QStringLiteral("tag-clear");
-    const QJsonObject change =
-            tagReply(cmd, res, QJsonArray{fieldDefinition("assetowner", "TEXT", "Jane")}, QStringLiteral("Denied"));
+    const QJsonObject change = tagReply(cmd, res, QJsonArray{fieldDefinition("assetowner", "TEXT", "Jane")},
+                                        QStringLiteral("Denied"));
     ScriptedPeer peer;
     QVERIFY(peer.start(answering({compactJson(tagReply(lookupCmd, 0, QJsonArray(), QString())), compactJson(change)})));
     const ScopedEnvironment socketName("CF_IPC_TEST_SOCKET", peer.socketPath().toUtf8());

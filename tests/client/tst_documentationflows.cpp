@@ -90,7 +90,9 @@ void TestDocumentationFlows::flowsNoRowReaches_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("output");
 
-    const Flow byId = [] { return ipcIGetByDocumentIdCF(QStringLiteral(" 101 "), QStringLiteral(" Vlan "), TextOutput); };
+    const Flow byId = [] {
+        return ipcIGetByDocumentIdCF(QStringLiteral(" 101 "), QStringLiteral(" Vlan "), TextOutput);
+    };
     const QJsonObject byIdRecord = documentInstance("101", "", false, "", "");
     const QJsonObject vlan = documentationField(fieldDefinition("vlan", "NUMERIC", 120), coreSwitch());
     // clang-format off
@@ -158,7 +160,7 @@ void TestDocumentationFlows::flowsNoRowReachesAgainstSampleAgent()
     QVERIFY(agent.start());
     const ScopedEnvironment socketName("CF_IPC_TEST_SOCKET", agent.socketPath().toUtf8());
     const QString coreSwitchLines = QStringLiteral(
-            "firmware=16.12.4\nvlan=120\nmanaged=1\nlayer=c3a1-01\nadminpassword=Sw1tch-Admin\nchassisserial=FOC2231X0AB");
+        "firmware=16.12.4\nvlan=120\nmanaged=1\nlayer=c3a1-01\nadminpassword=Sw1tch-Admin\nchassisserial=FOC2231X0AB");
 
     const CommandResult byId = ipcIGetByDocumentIdCF(QStringLiteral("201"), QStringLiteral("owner"), TextOutput);
     QCOMPARE(byId.code, 0);
@@ -184,41 +186,41 @@ void TestDocumentationFlows::jsonOutput_data()
 
     const QJsonObject owner = fieldDefinition("owner", "TEXT", "Platform team");
     const QJsonObject runbook = documentInstance("201", "Runbook", true, "2", "Server Runbook");
-    const QJsonObject lookup =
-            documentationReply("docs-getbytemplatename-internal", 0, {documentationField(owner, runbook)}, QString(), "t");
-    const QJsonObject stored = withKey(
-            documentationReply("docs-setbytemplatename", 0, {documentationField(withValue(owner, "Ops"), runbook)}),
-            "fields", QJsonArray{fieldDefinition("a", "TEXT", "device value")});
+    const QJsonObject lookup = documentationReply("docs-getbytemplatename-internal", 0,
+                                                  {documentationField(owner, runbook)}, QString(), "t");
+    const QJsonObject stored = withKey(documentationReply("docs-setbytemplatename", 0,
+                                                          {documentationField(withValue(owner, "Ops"), runbook)}),
+                                       "fields", QJsonArray{fieldDefinition("a", "TEXT", "device value")});
     const QJsonObject refusedClear = withKey(withKey(stored, "cmd", "docs-clearbyname"), "res", 2);
 
     QTest::newRow("set: the stored values shown")
-            << Flow([] { return ipcISetByTemplateNameCF("2", "owner", "Ops", JsonOutput); })
-            << QList<QByteArray>{compactJson(lookup), compactJson(stored)} << 0 << asRead(stored);
+        << Flow([] { return ipcISetByTemplateNameCF("2", "owner", "Ops", JsonOutput); })
+        << QList<QByteArray>{compactJson(lookup), compactJson(stored)} << 0 << asRead(stored);
     QTest::newRow("clear refused: the values shown, code 1")
-            << Flow([] { return ipcIClearByDocumentNameCF("2", "Runbook", "owner", JsonOutput); })
-            << QList<QByteArray>{compactJson(lookup), compactJson(refusedClear)} << 1 << asRead(refusedClear);
+        << Flow([] { return ipcIClearByDocumentNameCF("2", "Runbook", "owner", JsonOutput); })
+        << QList<QByteArray>{compactJson(lookup), compactJson(refusedClear)} << 1 << asRead(refusedClear);
     QTest::newRow("set: the checks come first")
-            << Flow([] { return ipcISetByDocumentNameCF("2", "Runbook", "owner", "x", JsonOutput); })
-            << QList<QByteArray>{compactJson(withKey(lookup, "cdFields",
-                                                     QJsonArray{documentationField(
-                                                             withKey(owner, "scriptPermission", "READ_ONLY"), runbook)}))}
-            << 1 << "Unable to update read-only attribute";
+        << Flow([] { return ipcISetByDocumentNameCF("2", "Runbook", "owner", "x", JsonOutput); })
+        << QList<QByteArray>{compactJson(
+               withKey(lookup, "cdFields",
+                       QJsonArray{documentationField(withKey(owner, "scriptPermission", "READ_ONLY"), runbook)}))}
+        << 1 << "Unable to update read-only attribute";
     const QJsonObject value = documentationReply("docs-getbyname", 0, {documentationField(owner, runbook)});
-    QTest::newRow("get: the reply as read") << Flow([] { return ipcIGetByDocumentNameCF("2", "Runbook", "owner", JsonOutput); })
-                                            << QList<QByteArray>{compactJson(withKey(value, "unknownKey", 1))} << 0
-                                            << asRead(value);
+    QTest::newRow("get: the reply as read")
+        << Flow([] { return ipcIGetByDocumentNameCF("2", "Runbook", "owner", JsonOutput); })
+        << QList<QByteArray>{compactJson(withKey(value, "unknownKey", 1))} << 0 << asRead(value);
     QTest::newRow("get: the checks come first")
-            << Flow([] { return ipcIGetByTemplateNameCF("2", "owner", JsonOutput); })
-            << QList<QByteArray>{compactJson(withKey(value, "cdFields", QJsonArray()))} << 1 << "Undefined field";
+        << Flow([] { return ipcIGetByTemplateNameCF("2", "owner", JsonOutput); })
+        << QList<QByteArray>{compactJson(withKey(value, "cdFields", QJsonArray()))} << 1 << "Undefined field";
     const QJsonObject templates = withKey(replyObject("templates", 0), "templates",
                                           QJsonArray{QJsonObject{{"id", "7"}, {"name", "a=b"}}});
     QTest::newRow("templates: no filter on the JSON form")
-            << Flow([] { return ipcTemplatesCF(JsonOutput, "keys"); }) << QList<QByteArray>{compactJson(templates)} << 0
-            << asRead(templates);
+        << Flow([] { return ipcTemplatesCF(JsonOutput, "keys"); }) << QList<QByteArray>{compactJson(templates)} << 0
+        << asRead(templates);
     const QJsonObject options = withKey(value, "cmd", "docs-optionsbytemplatename");
     QTest::newRow("options: res 2 in the JSON form")
-            << Flow([] { return ipcIOptionsByTemplateNameCF("2", "owner", JsonOutput); })
-            << QList<QByteArray>{compactJson(withKey(options, "res", 2))} << 1 << asRead(withKey(options, "res", 2));
+        << Flow([] { return ipcIOptionsByTemplateNameCF("2", "owner", JsonOutput); })
+        << QList<QByteArray>{compactJson(withKey(options, "res", 2))} << 1 << asRead(withKey(options, "res", 2));
 }
 
 // Under JSON output every reply is written back as the tool read it, nothing blanked; the

@@ -132,8 +132,9 @@ void TestJsonCompletion::sameOutcomeAsReparsing_data()
 
     QTest::newRow("reply") << QByteArray("{\"cmd\":\"get\",\"res\":0,\"fields\":[{\"value\":\"x\"}]}");
     QTest::newRow("escapes and braces in strings")
-            << QByteArray("{\"a\":\"}\\\"{[\",\"b\\\\\":\"\\\\\",\"c\":\"\\u00e9\\n\"}");
-    QTest::newRow("multi-byte characters") << QByteArray("{\"t\":\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xE4\xB8\xAD\"}");
+        << QByteArray("{\"a\":\"}\\\"{[\",\"b\\\\\":\"\\\\\",\"c\":\"\\u00e9\\n\"}");
+    QTest::newRow("multi-byte characters")
+        << QByteArray("{\"t\":\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xE4\xB8\xAD\"}");
     QTest::newRow("trailing white space") << QByteArray("{\"a\":1} \r\n\t ");
     QTest::newRow("trailing letter") << QByteArray("{\"a\":1} x");
     QTest::newRow("second object") << QByteArray("{\"a\":1}{\"b\":2}");
@@ -220,15 +221,15 @@ void TestJsonCompletion::replyContent_data()
     QTest::newRow("one piece") << Pieces{"{\"cmd\":\"get\",\"res\":0}"} << true << reply;
     QTest::newRow("three pieces") << Pieces{"{\"cmd\"", ":\"get\",\"re", "s\":0}"} << true << reply;
     QTest::newRow("character split across pieces")
-            << Pieces{"{\"t\":\"caf\xC3", "\xA9\"}"} << true << QJsonObject{{"t", QStringLiteral("caf\u00e9")}};
-    QTest::newRow("malformed UTF-8 read as replacement")
-            << Pieces{"{\"t\":\"a\xFF" "b\"}"} << true << QJsonObject{{"t", QStringLiteral("a\ufffdb")}};
-    QTest::newRow("NUL kept beside malformed UTF-8")
-            << Pieces{QByteArray("{\"t\":\"a\0b\xFF\"}", 12)} << true
-            << QJsonObject{{"t", QString::fromUtf16(u"a\u0000b\ufffd", 4)}};
+        << Pieces{"{\"t\":\"caf\xC3", "\xA9\"}"} << true << QJsonObject{{"t", QStringLiteral("caf\u00e9")}};
+    QTest::newRow("malformed UTF-8 read as replacement") << Pieces{"{\"t\":\"a\xFF"
+                                                                   "b\"}"}
+                                                         << true << QJsonObject{{"t", QStringLiteral("a\ufffdb")}};
+    QTest::newRow("NUL kept beside malformed UTF-8") << Pieces{QByteArray("{\"t\":\"a\0b\xFF\"}", 12)} << true
+                                                     << QJsonObject{{"t", QString::fromUtf16(u"a\u0000b\ufffd", 4)}};
     QTest::newRow("array gives empty object") << Pieces{"[1,2]"} << true << QJsonObject();
     QTest::newRow("invalid byte after a backslash never completes")
-            << Pieces{"{\"t\":\"a\\\xDC\"}"} << false << QJsonObject();
+        << Pieces{"{\"t\":\"a\\\xDC\"}"} << false << QJsonObject();
     QTest::newRow("trailing garbage never completes") << Pieces{"{\"a\":1}z", "  "} << false << QJsonObject();
     QTest::newRow("incomplete") << Pieces{"{\"a\":"} << false << QJsonObject();
 }

@@ -61,7 +61,8 @@ void TestRequestExchange::connectStepFailure()
     QLocalSocket socket;
     const CommandResult result = connectToAgent(socket);
     QCOMPARE(result.code, 1);
-    QCOMPARE(result.output, QStringLiteral("Unable to establish IPC to the agent: QLocalSocket::connectToServer: Invalid name"));
+    QCOMPARE(result.output,
+             QStringLiteral("Unable to establish IPC to the agent: QLocalSocket::connectToServer: Invalid name"));
     const CommandResult viaFlow = ipcInfo(QStringLiteral("x"), TextOutput);
     QCOMPARE(viaFlow.code, 1);
     QCOMPARE(viaFlow.output, result.output);
@@ -73,8 +74,9 @@ void TestRequestExchange::twoExchangesOnOneConnection()
     const QByteArray firstReply = compactJson({{"cmd", "getinternal"}, {"res", 0}, {"secureChainToken", "from-agent"}});
     const QByteArray secondReply = compactJson({{"cmd", "set"}, {"res", 0}});
     ScriptedPeer peer;
-    QVERIFY(peer.start({ScriptedPeer::read(), ScriptedPeer::send(firstReply.left(10)), ScriptedPeer::pause(200),
-                        ScriptedPeer::send(firstReply.mid(10)), ScriptedPeer::read(), ScriptedPeer::send(secondReply)}));
+    QVERIFY(
+        peer.start({ScriptedPeer::read(), ScriptedPeer::send(firstReply.left(10)), ScriptedPeer::pause(200),
+                    ScriptedPeer::send(firstReply.mid(10)), ScriptedPeer::read(), ScriptedPeer::send(secondReply)}));
     const ScopedEnvironment variable("CF_IPC_TEST_SOCKET", peer.socketPath().toUtf8());
 
     QLocalSocket socket;
@@ -110,20 +112,22 @@ void TestRequestExchange::rendering_data()
     QTest::newRow("text, keys") << templates << int(TextOutput) << "keys" << 0 << "1\n2";
     QTest::newRow("text, values") << templates << int(TextOutput) << "values" << 0 << "Alpha\nBeta";
     QTest::newRow("any other format is text") << templates << 7 << QString() << 0 << "1=Alpha\n2=Beta";
-    QTest::newRow("res 1 shows its text") << message(CFOperation::Templates, 1, " no access ") << int(TextOutput)
-                                          << QString() << 1 << " no access ";
-    QTest::newRow("res 2 renders like success, code 1") << failedTemplates << int(TextOutput) << QString() << 1
-                                                        << "1=Alpha\n2=Beta";
+    QTest::newRow("res 1 shows its text")
+        << message(CFOperation::Templates, 1, " no access ") << int(TextOutput) << QString() << 1 << " no access ";
+    QTest::newRow("res 2 renders like success, code 1")
+        << failedTemplates << int(TextOutput) << QString() << 1 << "1=Alpha\n2=Beta";
     QTest::newRow("json") << templates << int(JsonOutput) << "keys" << 0
                           << QString::fromUtf8(compactJson(templates.toJson(false)));
     QTest::newRow("json of a failure") << failedTemplates << int(JsonOutput) << QString() << 1
                                        << QString::fromUtf8(compactJson(failedTemplates.toJson(false)));
     // The code follows the record's res; the written form says res 1.
-    QTest::newRow("json of an unknown command") << message(CFOperation::Undefined, 0) << int(JsonOutput) << QString()
-                                                << 0 << QString::fromUtf8(compactJson(
-                                                            {{"cmd", "undefined"}, {"cmdParams", QJsonArray()},
-                                                             {"res", 1}, {"errorText", "Unable to fill operation type"},
-                                                             {"secureChainToken", "t"}}));
+    QTest::newRow("json of an unknown command")
+        << message(CFOperation::Undefined, 0) << int(JsonOutput) << QString() << 0
+        << QString::fromUtf8(compactJson({{"cmd", "undefined"},
+                                          {"cmdParams", QJsonArray()},
+                                          {"res", 1},
+                                          {"errorText", "Unable to fill operation type"},
+                                          {"secureChainToken", "t"}}));
 }
 
 void TestRequestExchange::rendering()
@@ -141,9 +145,12 @@ void TestRequestExchange::rendering()
 
 void TestRequestExchange::requestAndRenderHasNoChecks()
 {
-    const QByteArray reply = compactJson({{"cmd", "options"}, {"res", 0},
-                                      {"fields", QJsonArray{QJsonObject{{"scriptPermission", "WRITE_ONLY"},
-                                                                        {"valueOptions", QJsonArray{QJsonObject{{"uid", "u"}, {"name", "n"}}}}}}}});
+    const QByteArray reply = compactJson(
+        {{"cmd", "options"},
+         {"res", 0},
+         {"fields",
+          QJsonArray{QJsonObject{{"scriptPermission", "WRITE_ONLY"},
+                                 {"valueOptions", QJsonArray{QJsonObject{{"uid", "u"}, {"name", "n"}}}}}}}});
     ScriptedPeer peer;
     QVERIFY(peer.start({ScriptedPeer::read(), ScriptedPeer::send(reply)}));
     const ScopedEnvironment variable("CF_IPC_TEST_SOCKET", peer.socketPath().toUtf8());
@@ -191,19 +198,20 @@ void TestRequestExchange::infoShowsEveryProperty()
     const ScopedEnvironment variable("CF_IPC_TEST_SOCKET", agent.socketPath().toUtf8());
     const CommandResult result = ipcInfo(QStringLiteral(" Environment "), TextOutput);
     QCOMPARE(result.code, 0);
-    QCOMPARE(result.output, QStringLiteral("Attribute Id: 1017\n"
-                                           "Attribute Name: environment\n"
-                                           "Attribute Scope: GLOBAL\n"
-                                           "Attribute Type: dropdown\n"
-                                           "Entity Type: NODE\n"
-                                           "Script Permission: READ_WRITE\n"
-                                           "ValueByType: b7e0c1d2-0001\n"
-                                           "ValueRaw: b7e0c1d2-0001\n"
-                                           "Value Id: 6017\n"
-                                           "Advanced Settings: {}\n"
-                                           "Value Options: b7e0c1d2-0001=Production; b7e0c1d2-0002=Staging; "
-                                           "b7e0c1d2-0003=Development\n"
-                                           "Value Update Time: 1733900000"));
+    QCOMPARE(result.output,
+             QStringLiteral("Attribute Id: 1017\n"
+                            "Attribute Name: environment\n"
+                            "Attribute Scope: GLOBAL\n"
+                            "Attribute Type: dropdown\n"
+                            "Entity Type: NODE\n"
+                            "Script Permission: READ_WRITE\n"
+                            "ValueByType: b7e0c1d2-0001\n"
+                            "ValueRaw: b7e0c1d2-0001\n"
+                            "Value Id: 6017\n"
+                            "Advanced Settings: {}\n"
+                            "Value Options: b7e0c1d2-0001=Production; b7e0c1d2-0002=Staging; "
+                            "b7e0c1d2-0003=Development\n"
+                            "Value Update Time: 1733900000"));
     const QJsonObject request = agent.requests().value(0);
     QCOMPARE(request.value("cmd").toString(), QStringLiteral("info"));
     QCOMPARE(request.value("fields").toArray().at(0).toObject().value("attributeName").toString(),
@@ -228,8 +236,8 @@ void TestRequestExchange::getChecksComeFirstInJsonOutput()
 // The JSON output is the reply as the tool read it: keys it does not read are gone.
 void TestRequestExchange::getInJsonOutput()
 {
-    const QJsonObject field{{"attributeName", "a"}, {"attributeType", "TEXT"}, {"value", "v"}, {"updateTime", 5},
-                            {"unknownKey", true}};
+    const QJsonObject field{
+        {"attributeName", "a"}, {"attributeType", "TEXT"}, {"value", "v"}, {"updateTime", 5}, {"unknownKey", true}};
     const QByteArray reply = compactJson({{"cmd", "get"}, {"res", 0}, {"fields", QJsonArray{field}}, {"extra", 1}});
     ScriptedPeer peer;
     QVERIFY(peer.start({ScriptedPeer::read(), ScriptedPeer::send(reply)}));
@@ -237,7 +245,9 @@ void TestRequestExchange::getInJsonOutput()
     const CommandResult result = ipcGetCF(QStringLiteral("a"), JsonOutput);
     QVERIFY(peer.finish());
     QCOMPARE(result.code, 0);
-    QCOMPARE(result.output, QString::fromUtf8(compactJson(CFOperation::fromJson(QJsonDocument::fromJson(reply).object()).toJson(false))));
+    QCOMPARE(result.output,
+             QString::fromUtf8(
+                 compactJson(CFOperation::fromJson(QJsonDocument::fromJson(reply).object()).toJson(false))));
     QVERIFY(!result.output.contains(QLatin1String("unknownKey")));
     QVERIFY(!result.output.contains(QLatin1String("extra")));
     QVERIFY(result.output.contains(QLatin1String("\"value\":\"v\"")));

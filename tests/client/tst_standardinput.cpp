@@ -43,7 +43,10 @@ long offsetOf(const File &file)
 class Descriptor
 {
 public:
-    explicit Descriptor(int descriptor) : m_descriptor(descriptor) {}
+    explicit Descriptor(int descriptor)
+        : m_descriptor(descriptor)
+    {
+    }
     ~Descriptor() { reset(); }
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
@@ -74,7 +77,7 @@ void recordQtMessage(QtMsgType, const QMessageLogContext &, const QString &messa
     recordedQtMessages().append(message);
 }
 
-}
+} // namespace
 
 class TestStandardInput : public QObject
 {
@@ -137,13 +140,13 @@ void TestStandardInput::decodes_data()
     QTest::newRow("cp437") << "pipe=cp437" << QByteArray("caf\x82") << QString("caf" + eAcute);
     QTest::newRow("name trimmed") << "stdin= latin1 " << QByteArray("\xE9") << eAcute;
     QTest::newRow("only the first name counts") << "stdin=latin1=utf-8" << QByteArray("\xE9") << eAcute;
-    QTest::newRow("NUL bytes kept") << "stdin=utf-8" << QByteArray("a\0b\0", 4)
-                                    << QString::fromUtf8("a\0b\0", 4);
-    QTest::newRow("invalid utf-8 replaced") << "stdin=utf-8" << QByteArray("a\xFF\xC3") << QString::fromUtf8("a\xFF\xC3");
+    QTest::newRow("NUL bytes kept") << "stdin=utf-8" << QByteArray("a\0b\0", 4) << QString::fromUtf8("a\0b\0", 4);
+    QTest::newRow("invalid utf-8 replaced")
+        << "stdin=utf-8" << QByteArray("a\xFF\xC3") << QString::fromUtf8("a\xFF\xC3");
     QTest::newRow("one full block") << "stdin" << QByteArray(standardInputBlockSize, 'b')
                                     << QString(standardInputBlockSize, 'b');
-    QTest::newRow("one block and a byte") << "stdin" << QByteArray(standardInputBlockSize + 1, 'c')
-                                          << QString(standardInputBlockSize + 1, 'c');
+    QTest::newRow("one block and a byte")
+        << "stdin" << QByteArray(standardInputBlockSize + 1, 'c') << QString(standardInputBlockSize + 1, 'c');
     QTest::newRow("a character across two blocks")
         << "stdin=utf-8" << QByteArray(standardInputBlockSize - 1, 'd') + "\xC3\xA9"
         << QString(standardInputBlockSize - 1, 'd') + eAcute;
@@ -261,8 +264,8 @@ void TestStandardInput::reportsReadErrors_data()
     QTest::addColumn<int>("flags");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("descriptor open for writing only") << "/dev/null" << int(O_WRONLY)
-                                                      << "Unable to read standard input: Bad file descriptor";
+    QTest::newRow("descriptor open for writing only")
+        << "/dev/null" << int(O_WRONLY) << "Unable to read standard input: Bad file descriptor";
     QTest::newRow("directory") << QDir::tempPath() << int(O_RDONLY) << "Unable to read standard input: Is a directory";
 }
 

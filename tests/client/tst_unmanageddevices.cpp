@@ -90,8 +90,8 @@ void TestUnmanagedDevices::textAtTheLimitParsed_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("new: parsed, then refused for its id") << "unmanaged-new" << QStringList() << "ID must be empty";
-    QTest::newRow("set: parsed and looked up") << "unmanaged-set" << QStringList{"unmanaged-get"}
-                                               << "Unmanaged device with ID 5 not found";
+    QTest::newRow("set: parsed and looked up")
+        << "unmanaged-set" << QStringList{"unmanaged-get"} << "Unmanaged device with ID 5 not found";
 }
 
 // Exactly 1,048,576 UTF-8 bytes pass the limit and reach the parser.
@@ -125,9 +125,7 @@ void TestUnmanagedDevices::writeResultInBothFormats_data()
                                 + "],\"cmd\":\"%1\",\"cmdParams\":[],\"errorText\":\"Denied\",\"res\":0,"
                                   "\"secureChainToken\":\"\"}");
     for (const QString &command : {QStringLiteral("unmanaged-new"), QStringLiteral("unmanaged-set")}) {
-        const auto row = [&](const char *name) {
-            return &QTest::newRow(qPrintable(command + ": " + name));
-        };
+        const auto row = [&](const char *name) { return &QTest::newRow(qPrintable(command + ": " + name)); };
         *row("text") << command << int(TextOutput) << 0 << CommandResult{0, "Lab Printer (id=5)"};
         *row("JSON: the reply as read") << command << int(JsonOutput) << 0
                                         << CommandResult{0, QString::fromUtf8(shownReply).arg(command)};
@@ -170,10 +168,10 @@ void TestUnmanagedDevices::listingIgnoresTheFormat()
     const CommandResult result = ipcUnmanagedDeviceGet(QString(), QString(), QStringLiteral("5"), JsonOutput);
     QVERIFY(peer.finish());
     QCOMPARE(result.code, 0);
-    QCOMPARE(result.output.toUtf8(), QJsonDocument(withKey(withKey(shownDevices.at(0).toObject(), "customFieldValues",
-                                                                   QJsonValue::Undefined),
-                                                           "assignToDeviceUser", QJsonValue::Undefined))
-                                             .toJson(QJsonDocument::Indented));
+    QCOMPARE(result.output.toUtf8(),
+             QJsonDocument(withKey(withKey(shownDevices.at(0).toObject(), "customFieldValues", QJsonValue::Undefined),
+                                   "assignToDeviceUser", QJsonValue::Undefined))
+                 .toJson(QJsonDocument::Indented));
 }
 
 QTEST_GUILESS_MAIN(TestUnmanagedDevices)

@@ -15,10 +15,10 @@ QByteArray decodedByQt(const QByteArray &text)
 // Bytes of every kind, valid and not, in a fixed pseudo-random order.
 QByteArray mixedBytes(quint32 seed, int size)
 {
-    static const QByteArrayList pieces{"a",        "\xC3\xA9",     "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x80",
-                                       "\xBF",     "\xC0\xAF",     "\xE0\x80\xAF", "\xED\xA0\x80",     "\xF4\x90\x80\x80",
-                                       "\xF5",     "\xFF",         "\xC3",         "\xE2\x82",         "\xF0\x9F\x98",
-                                       "\xEF\xBB\xBF", "\xEF\xBF\xBE", "\0"};
+    static const QByteArrayList pieces{
+        "a",        "\xC3\xA9",     "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x80",         "\xBF",
+        "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5",         "\xFF",
+        "\xC3",     "\xE2\x82",     "\xF0\x9F\x98", "\xEF\xBB\xBF",     "\xEF\xBF\xBE", "\0"};
     QByteArray text;
     while (text.size() < size) {
         seed = seed * 1103515245u + 12345u;

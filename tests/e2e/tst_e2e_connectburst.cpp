@@ -42,7 +42,7 @@ void TestE2eConnectBurst::everyClientOfABurstIsServed()
     for (int i = 0; i < clients; ++i) {
         const CliOutcome &outcome = outcomes.at(i);
         const bool ok = outcome.standardOutput == "Jane Doe\n" && outcome.standardError.isEmpty()
-                && outcome.exitStatus == 0;
+            && outcome.exitStatus == 0;
         if (ok)
             ++served;
         else

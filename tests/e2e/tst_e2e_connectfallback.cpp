@@ -35,7 +35,7 @@ public:
         qstrncpy(address.sun_path, name.constData(), sizeof address.sun_path);
         const auto *generic = reinterpret_cast<const sockaddr *>(&address);
         m_full = bind(m_listener, generic, sizeof address) == 0 && listen(m_listener, 0) == 0
-                && ::connect(m_pending, generic, sizeof address) == 0;
+            && ::connect(m_pending, generic, sizeof address) == 0;
     }
     ~FullListener()
     {

@@ -36,7 +36,6 @@ QStringList answerInPieces(const QByteArray &text, int pieceSize, int pauseMs)
 
 } // namespace
 
-
 class TestE2eDeviceFieldReading : public QObject
 {
     Q_OBJECT
@@ -91,7 +90,8 @@ void TestE2eDeviceFieldReading::getRequestOnTheWire()
     QFETCH(QString, attributeName);
 
     ScriptedPeer peer;
-    QVERIFY(peer.start({ScriptedPeer::read(), ScriptedPeer::send(replyBytes(cmd, 0, {fieldDefinition("a", "TEXT", "ok")}))}));
+    QVERIFY(peer.start(
+        {ScriptedPeer::read(), ScriptedPeer::send(replyBytes(cmd, 0, {fieldDefinition("a", "TEXT", "ok")}))}));
     QProcessEnvironment environment = cliEnvironmentFor(peer.socketPath());
     if (tokenSet)
         environment.insert(QStringLiteral("CORVANE_SECURE_CHAIN_TOKEN"), token);
@@ -110,14 +110,21 @@ void TestE2eDeviceFieldReading::getRequestOnTheWire()
     QJsonObject sentField = fields.at(0).toObject();
     const qint64 updateTime = sentField.take("updateTime").toVariant().toLongLong();
     QVERIFY(updateTime >= before && updateTime <= after);
-    const QJsonObject expectedField{{"attributeName", attributeName}, {"attributeType", ""}, {"entityType", ""},
-                                    {"attributeScope", ""},           {"scriptPermission", ""},
-                                    {"valueOptions", QJsonArray()},   {"advancedSettings", QJsonObject()},
-                                    {"value", QJsonValue::Null},      {"valueId", QJsonValue::Null},
+    const QJsonObject expectedField{{"attributeName", attributeName},
+                                    {"attributeType", ""},
+                                    {"entityType", ""},
+                                    {"attributeScope", ""},
+                                    {"scriptPermission", ""},
+                                    {"valueOptions", QJsonArray()},
+                                    {"advancedSettings", QJsonObject()},
+                                    {"value", QJsonValue::Null},
+                                    {"valueId", QJsonValue::Null},
                                     {"attributeId", QJsonValue::Null}};
     QCOMPARE(sentField, expectedField);
     request.remove("fields");
-    const QJsonObject expectedEnvelope{{"cmd", cmd}, {"cmdParams", QJsonArray()}, {"res", 0},
+    const QJsonObject expectedEnvelope{{"cmd", cmd},
+                                       {"cmdParams", QJsonArray()},
+                                       {"res", 0},
                                        {"secureChainToken", token}};
     QCOMPARE(request, expectedEnvelope);
 }
@@ -134,75 +141,83 @@ void TestE2eDeviceFieldReading::replies_data()
     const auto close = ScriptedPeer::close();
     const auto answer = [&](const QByteArray &text) { return QStringList{read, ScriptedPeer::send(text)}; };
     const QJsonArray owner{fieldDefinition("assetowner", "TEXT", "Jane Doe")};
-    const QJsonObject environmentField{
-            {"attributeName", "environment"},
-            {"attributeType", "DROPDOWN"},
-            {"valueOptions", QJsonArray{QJsonObject{{"uid", "u-2"}, {"name", "Staging"}},
-                                        QJsonObject{{"uid", "u-1"}, {"name", "Production"}}}}};
+    const QJsonObject environmentField{{"attributeName", "environment"},
+                                       {"attributeType", "DROPDOWN"},
+                                       {"valueOptions",
+                                        QJsonArray{QJsonObject{{"uid", "u-2"}, {"name", "Staging"}},
+                                                   QJsonObject{{"uid", "u-1"}, {"name", "Production"}}}}};
 
     QTest::newRow("get: value") << get << answer(replyBytes("get", 0, owner)) << success("Jane Doe\n");
     QTest::newRow("get: checkbox and number")
-            << get
-            << answer(replyBytes("get", 0, {fieldDefinition("a", "CHECKBOX", true), fieldDefinition("b", "NUMERIC", 41.5)}))
-            << success("1\n42\n");
+        << get
+        << answer(replyBytes("get", 0, {fieldDefinition("a", "CHECKBOX", true), fieldDefinition("b", "NUMERIC", 41.5)}))
+        << success("1\n42\n");
     QTest::newRow("get: second field write-only is printed")
-            << get
-            << answer(replyBytes("get", 0, {fieldDefinition("a", "TEXT", "first"), fieldDefinition("b", "TEXT", "second", "WRITE_ONLY")}))
-            << success("first\nsecond\n");
+        << get
+        << answer(replyBytes("get", 0,
+                             {fieldDefinition("a", "TEXT", "first"),
+                              fieldDefinition("b", "TEXT", "second", "WRITE_ONLY")}))
+        << success("first\nsecond\n");
     QTest::newRow("get: write-only") << get
-                                     << answer(replyBytes("get", 0, {fieldDefinition("a", "TEXT", "secret", "WRITE_ONLY")}))
+                                     << answer(replyBytes("get", 0,
+                                                          {fieldDefinition("a", "TEXT", "secret", "WRITE_ONLY")}))
                                      << failure("Unable to read write-only attribute\n");
     QTest::newRow("get: write-only in lower case is printed")
-            << get << answer(replyBytes("get", 0, {fieldDefinition("a", "TEXT", "shown", "write_only")})) << success("shown\n");
+        << get << answer(replyBytes("get", 0, {fieldDefinition("a", "TEXT", "shown", "write_only")}))
+        << success("shown\n");
     QTest::newRow("get: no fields") << get << answer(replyBytes("get", 0)) << failure("Undefined field\n");
-    QTest::newRow("get: res 1") << get << answer(replyBytes("get", 1, owner, "No such field")) << failure("No such field\n");
+    QTest::newRow("get: res 1") << get << answer(replyBytes("get", 1, owner, "No such field"))
+                                << failure("No such field\n");
     QTest::newRow("get: res 1 without text") << get << answer(replyBytes("get", 1)) << failure("\n");
     QTest::newRow("get: res 2") << get << answer(replyBytes("get", 2, owner, "Agent busy")) << failure("Agent busy\n");
-    QTest::newRow("get: unknown command in reply") << get << answer(replyBytes("fetch", 0, owner))
-                                                   << failure("Unable to fill operation type\n");
+    QTest::newRow("get: unknown command in reply")
+        << get << answer(replyBytes("fetch", 0, owner)) << failure("Unable to fill operation type\n");
     QTest::newRow("get: empty object") << get << answer("{}") << failure("Unable to fill operation type\n");
     QTest::newRow("get: array") << get << answer("[" + replyBytes("get", 0, owner) + "]")
                                 << failure("Unable to fill operation type\n");
-    QTest::newRow("get: closed without answer") << get << QStringList{read, close}
-                                                << failure("Unable to fill operation type\n");
-    QTest::newRow("get: closed before reading") << get << QStringList{close}
-                                                << failure("Unable to fill operation type\n");
+    QTest::newRow("get: closed without answer")
+        << get << QStringList{read, close} << failure("Unable to fill operation type\n");
+    QTest::newRow("get: closed before reading")
+        << get << QStringList{close} << failure("Unable to fill operation type\n");
     QTest::newRow("get: part of a reply, then closed")
-            << get << QStringList{read, ScriptedPeer::send(replyBytes("get", 0, owner).left(20)), close}
-            << failure("Unable to fill operation type\n");
-    QTest::newRow("get: trailing white space") << get << answer(replyBytes("get", 0, owner) + " \n\t\r ")
-                                               << success("Jane Doe\n");
+        << get << QStringList{read, ScriptedPeer::send(replyBytes("get", 0, owner).left(20)), close}
+        << failure("Unable to fill operation type\n");
+    QTest::newRow("get: trailing white space")
+        << get << answer(replyBytes("get", 0, owner) + " \n\t\r ") << success("Jane Doe\n");
     QTest::newRow("get: trailing other bytes, then closed")
-            << get << QStringList{read, ScriptedPeer::send(replyBytes("get", 0, owner) + "\n{"), ScriptedPeer::pause(200), close}
-            << failure("Unable to fill operation type\n");
-    QTest::newRow("get: pieces with pauses") << get << answerInPieces(replyBytes("get", 0, owner), 7, 40)
-                                             << success("Jane Doe\n");
+        << get
+        << QStringList{read, ScriptedPeer::send(replyBytes("get", 0, owner) + "\n{"), ScriptedPeer::pause(200), close}
+        << failure("Unable to fill operation type\n");
+    QTest::newRow("get: pieces with pauses")
+        << get << answerInPieces(replyBytes("get", 0, owner), 7, 40) << success("Jane Doe\n");
     const QByteArray cafe = replyBytes("get", 0, {fieldDefinition("a", "TEXT", QStringLiteral("caf\u00e9 \u20ac"))});
     const int split = cafe.indexOf("\xC3") + 1;
     QTest::newRow("get: character split across pieces")
-            << get
-            << QStringList{read, ScriptedPeer::send(cafe.left(split)), ScriptedPeer::pause(100),
-                           ScriptedPeer::send(cafe.mid(split))}
-            << success("caf\xC3\xA9 \xE2\x82\xAC\n");
+        << get
+        << QStringList{read, ScriptedPeer::send(cafe.left(split)), ScriptedPeer::pause(100),
+                       ScriptedPeer::send(cafe.mid(split))}
+        << success("caf\xC3\xA9 \xE2\x82\xAC\n");
     const QByteArray longValue(700, 'v');
     QTest::newRow("get: 70 pieces, each a read of its own")
-            << get << answerInPieces(replyBytes("get", 0, {fieldDefinition("a", "TEXT", QString::fromLatin1(longValue))}), 12, 15)
-            << success(longValue + "\n");
+        << get
+        << answerInPieces(replyBytes("get", 0, {fieldDefinition("a", "TEXT", QString::fromLatin1(longValue))}), 12, 15)
+        << success(longValue + "\n");
 
-    QTest::newRow("options: sorted by uid") << options << answer(replyBytes("options", 0, {environmentField}))
-                                            << success("u-1=Production\nu-2=Staging\n");
+    QTest::newRow("options: sorted by uid")
+        << options << answer(replyBytes("options", 0, {environmentField})) << success("u-1=Production\nu-2=Staging\n");
     QTest::newRow("options: no fields") << options << answer(replyBytes("options", 0)) << success("\n");
     QTest::newRow("options: no check of write-only")
-            << options << answer(replyBytes("options", 0, {fieldDefinition("a", "TEXT", "x", "WRITE_ONLY")})) << success("\n");
+        << options << answer(replyBytes("options", 0, {fieldDefinition("a", "TEXT", "x", "WRITE_ONLY")}))
+        << success("\n");
     QTest::newRow("options: res 1") << options << answer(replyBytes("options", 1, {environmentField}, "Unknown field"))
                                     << failure("Unknown field\n");
     QTest::newRow("options: res 2 renders its lines")
-            << options << answer(replyBytes("options", 2, {environmentField}, "ignored"))
-            << failure("u-1=Production\nu-2=Staging\n");
-    QTest::newRow("options: closed without answer") << options << QStringList{read, close}
-                                                    << failure("Unable to fill operation type\n");
+        << options << answer(replyBytes("options", 2, {environmentField}, "ignored"))
+        << failure("u-1=Production\nu-2=Staging\n");
+    QTest::newRow("options: closed without answer")
+        << options << QStringList{read, close} << failure("Unable to fill operation type\n");
     QTest::newRow("options: reply of another command renders by its own")
-            << options << answer(replyBytes("get", 0, owner)) << success("Jane Doe\n");
+        << options << answer(replyBytes("get", 0, owner)) << success("Jane Doe\n");
 }
 
 void TestE2eDeviceFieldReading::replies()
@@ -265,8 +280,7 @@ void TestE2eDeviceFieldReading::connectFailure()
 {
     SKIP_UNLESS_FALLBACK_NAME_FREE();
     const CliOutcome outcome = runCli({"get", "assetowner"}, QByteArray(), cliEnvironmentFor(missingSocketPath()));
-    compareOutcome(outcome,
-                   failure(missingSocketMessage()));
+    compareOutcome(outcome, failure(missingSocketMessage()));
 }
 
 void TestE2eDeviceFieldReading::emptySocketVariableFallsBack()
@@ -275,7 +289,8 @@ void TestE2eDeviceFieldReading::emptySocketVariableFallsBack()
         QSKIP("/tmp/cfipc0 or /tmp/cfipc_nonroot0 is in use on this machine");
     ScriptedPeer peer;
     peer.setSocketPath(fallbackSocketName());
-    QVERIFY(peer.start({ScriptedPeer::read(), ScriptedPeer::send(replyBytes("get", 0, {fieldDefinition("a", "TEXT", "via fallback")}))}));
+    QVERIFY(peer.start({ScriptedPeer::read(),
+                        ScriptedPeer::send(replyBytes("get", 0, {fieldDefinition("a", "TEXT", "via fallback")}))}));
     const CliOutcome outcome = runCli({"get", "assetowner"}, QByteArray(), cliEnvironmentFor(QString()));
     QVERIFY(peer.finish());
     compareOutcome(outcome, success("via fallback\n"));
@@ -286,7 +301,8 @@ void TestE2eDeviceFieldReading::fallbackToNonRootName()
     SKIP_UNLESS_FALLBACK_NAME_FREE();
     ScriptedPeer peer;
     peer.setSocketPath(fallbackSocketName());
-    QVERIFY(peer.start({ScriptedPeer::read(), ScriptedPeer::send(replyBytes("get", 0, {fieldDefinition("a", "TEXT", "second name")}))}));
+    QVERIFY(peer.start({ScriptedPeer::read(),
+                        ScriptedPeer::send(replyBytes("get", 0, {fieldDefinition("a", "TEXT", "second name")}))}));
     const CliOutcome outcome = runCli({"get", "assetowner"}, QByteArray(), cliEnvironmentFor(missingSocketPath()));
     QVERIFY(peer.finish());
     compareOutcome(outcome, success("second name\n"));
@@ -300,14 +316,16 @@ void TestE2eDeviceFieldReading::refusesPeerOfAnotherUser()
         QSKIP("starting a peer under another uid needs root");
     SKIP_UNLESS_FALLBACK_NAME_FREE();
     ScriptedPeer peer;
-    QVERIFY(peer.startAsNobody({ScriptedPeer::read(), ScriptedPeer::send(replyBytes("get", 0, {fieldDefinition("a", "TEXT", "x")}))}));
+    QVERIFY(peer.startAsNobody(
+        {ScriptedPeer::read(), ScriptedPeer::send(replyBytes("get", 0, {fieldDefinition("a", "TEXT", "x")}))}));
     QProcessEnvironment environment = cliEnvironmentFor(peer.socketPath());
     environment.insert(QStringLiteral("CORVANE_SECURE_CHAIN_TOKEN"), QStringLiteral("must-not-leak"));
     const CliOutcome outcome = runCli({"get", "assetowner"}, QByteArray(), environment);
     QVERIFY(peer.finish());
-    compareOutcome(outcome, failure("Unable to establish IPC to the agent: the process listening on "
-                                    + peer.socketPath().toUtf8()
-                                    + " runs as uid 65534, which is neither root nor the current user\n"));
+    compareOutcome(outcome,
+                   failure("Unable to establish IPC to the agent: the process listening on "
+                           + peer.socketPath().toUtf8()
+                           + " runs as uid 65534, which is neither root nor the current user\n"));
     QCOMPARE(peer.received(), QByteArray());
 }
 
@@ -323,14 +341,15 @@ void TestE2eDeviceFieldReading::againstSampleAgent_data()
     QTest::newRow("decimal") << QStringList{"get", "cpuloadlimit"} << success("87.5\n");
     QTest::newRow("multi-line text") << QStringList{"get", "maintenancenotes"}
                                      << success("Replaced fan 2 in March.\nFirmware 2.4.1 installed.\n");
-    QTest::newRow("multi-select") << QStringList{"get", "installedroles"}
-                                  << success("6f1c2a90-0001, 6f1c2a90-0002\n");
-    QTest::newRow("node dropdown") << QStringList{"get", "primaryswitch"} << success("{\"id\":311,\"name\":\"core-sw-01\"}\n");
+    QTest::newRow("multi-select") << QStringList{"get", "installedroles"} << success("6f1c2a90-0001, 6f1c2a90-0002\n");
+    QTest::newRow("node dropdown") << QStringList{"get", "primaryswitch"}
+                                   << success("{\"id\":311,\"name\":\"core-sw-01\"}\n");
     QTest::newRow("date in epoch seconds") << QStringList{"get", "warrantyexpiry"} << success("1814313600\n");
     QTest::newRow("date-time in epoch seconds") << QStringList{"get", "lastaudit"} << success("1730817000\n");
     QTest::newRow("time in seconds of the day") << QStringList{"get", "maintenancewindow"} << success("9000\n");
     QTest::newRow("rich text") << QStringList{"get", "servicedescription"}
-                               << success("{\"html\":\"<p>Primary <b>web</b> node</p>\",\"text\":\"Primary web node\"}\n");
+                               << success(
+                                      "{\"html\":\"<p>Primary <b>web</b> node</p>\",\"text\":\"Primary web node\"}\n");
     QTest::newRow("read-only is readable") << QStringList{"get", "serialnumber"} << success("SN-4F2K9Q7\n");
     QTest::newRow("write-only") << QStringList{"get", "enrolmentsecret"}
                                 << failure("Unable to read write-only attribute\n");
@@ -341,8 +360,8 @@ void TestE2eDeviceFieldReading::againstSampleAgent_data()
     QTest::newRow("options") << QStringList{"options", "environment"}
                              << success("b7e0c1d2-0001=Production\nb7e0c1d2-0002=Staging\nb7e0c1d2-0003=Development\n");
     QTest::newRow("options of a field without options") << QStringList{"options", "assetowner"} << success("\n");
-    QTest::newRow("options of an unknown field") << QStringList{"options", "nosuchfield"}
-                                                 << failure("Unknown custom field 'nosuchfield'\n");
+    QTest::newRow("options of an unknown field")
+        << QStringList{"options", "nosuchfield"} << failure("Unknown custom field 'nosuchfield'\n");
 }
 
 void TestE2eDeviceFieldReading::againstSampleAgent()

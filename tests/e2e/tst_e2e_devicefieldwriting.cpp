@@ -42,8 +42,8 @@ QByteArray reply(const QString &cmd, int res, const QJsonArray &fields = QJsonAr
 
 QJsonObject envelope(const QString &cmd, const QString &token, const QJsonArray &fields)
 {
-    return QJsonObject{{"cmd", cmd}, {"cmdParams", QJsonArray()}, {"res", 0}, {"secureChainToken", token},
-                       {"fields", fields}};
+    return QJsonObject{
+        {"cmd", cmd}, {"cmdParams", QJsonArray()}, {"res", 0}, {"secureChainToken", token}, {"fields", fields}};
 }
 
 // A lookup (or computed-field get) request: the envelope, and one field made afresh.
@@ -63,7 +63,6 @@ QJsonArray manyFields(int count)
         fields.append(QJsonObject{{"attributeName", QString::number(i)}, {"value", i}});
     return fields;
 }
-
 
 } // namespace
 
@@ -111,56 +110,55 @@ void TestE2eDeviceFieldWriting::setOnTheWire_data()
     const QJsonObject ranged = withKey(fieldDefinition("rackunits", "NUMERIC", 4), "advancedSettings",
                                        QJsonObject{{"numericRange", QJsonObject{{"min", 1}, {"max", 48}}}});
 
-    QTest::newRow("words joined with one blank")
-            << QStringList{"set", "assetowner", "John", "Smith"} << QByteArray() << "assetowner"
-            << QJsonArray{text} << QJsonValue("John Smith");
+    QTest::newRow("words joined with one blank") << QStringList{"set", "assetowner", "John", "Smith"} << QByteArray()
+                                                 << "assetowner" << QJsonArray{text} << QJsonValue("John Smith");
     QTest::newRow("blanks inside a word kept, around the value trimmed")
-            << QStringList{"set", "assetowner", "  John  ", "Smith \t"} << QByteArray() << "assetowner"
-            << QJsonArray{text} << QJsonValue("John   Smith");
+        << QStringList{"set", "assetowner", "  John  ", "Smith \t"} << QByteArray() << "assetowner" << QJsonArray{text}
+        << QJsonValue("John   Smith");
     QTest::newRow("field name lower-cased and trimmed, value keeps its case")
-            << QStringList{"set", " AssetOwner ", "MiXeD"} << QByteArray() << "assetowner" << QJsonArray{text}
-            << QJsonValue("MiXeD");
-    QTest::newRow("no value words: the empty text") << QStringList{"set", "assetowner"} << QByteArray()
-                                                    << "assetowner" << QJsonArray{text} << QJsonValue(QJsonValue::Null);
+        << QStringList{"set", " AssetOwner ", "MiXeD"} << QByteArray() << "assetowner" << QJsonArray{text}
+        << QJsonValue("MiXeD");
+    QTest::newRow("no value words: the empty text") << QStringList{"set", "assetowner"} << QByteArray() << "assetowner"
+                                                    << QJsonArray{text} << QJsonValue(QJsonValue::Null);
     QTest::newRow("whole number normalised, range kept in the definition")
-            << QStringList{"set", "rackunits", "+12"} << QByteArray() << "rackunits" << QJsonArray{ranged}
-            << QJsonValue(12);
+        << QStringList{"set", "rackunits", "+12"} << QByteArray() << "rackunits" << QJsonArray{ranged}
+        << QJsonValue(12);
     QTest::newRow("check box word") << QStringList{"set", "backupenabled", "YES"} << QByteArray() << "backupenabled"
                                     << QJsonArray{fieldDefinition("backupenabled", "CHECKBOX", false)}
                                     << QJsonValue(true);
-    QTest::newRow("options joined by the tool") << QStringList{"set", "installedroles", "x2;x1", "x2"}
-                                                << QByteArray() << "installedroles" << QJsonArray{selection}
-                                                << QJsonValue("x2, x1, x2");
-    QTest::newRow("date in milliseconds") << QStringList{"set", "warrantyexpiry", "1970-01-02"} << QByteArray()
-                                          << "warrantyexpiry" << QJsonArray{fieldDefinition("warrantyexpiry", "DATE")}
-                                          << QJsonValue(86400000);
+    QTest::newRow("options joined by the tool")
+        << QStringList{"set", "installedroles", "x2;x1", "x2"} << QByteArray() << "installedroles"
+        << QJsonArray{selection} << QJsonValue("x2, x1, x2");
+    QTest::newRow("date in milliseconds")
+        << QStringList{"set", "warrantyexpiry", "1970-01-02"} << QByteArray() << "warrantyexpiry"
+        << QJsonArray{fieldDefinition("warrantyexpiry", "DATE")} << QJsonValue(86400000);
     QTest::newRow("two fields in the lookup: the first alone goes back")
-            << QStringList{"set", "assetowner", "x"} << QByteArray() << "assetowner"
-            << QJsonArray{text, fieldDefinition("other", "NUMERIC", 5)} << QJsonValue("x");
+        << QStringList{"set", "assetowner", "x"} << QByteArray() << "assetowner"
+        << QJsonArray{text, fieldDefinition("other", "NUMERIC", 5)} << QJsonValue("x");
     QTest::newRow("read-only spelt in lower case is no refusal")
-            << QStringList{"set", "assetowner", "x"} << QByteArray() << "assetowner"
-            << QJsonArray{fieldDefinition("assetowner", "TEXT", "y", "read_only")} << QJsonValue("x");
-    QTest::newRow("another modifier: words joined") << QStringList{"set", "--force", "assetowner", "John", "Smith"}
-                                                    << QByteArray() << "assetowner" << QJsonArray{text}
-                                                    << QJsonValue("John Smith");
+        << QStringList{"set", "assetowner", "x"} << QByteArray() << "assetowner"
+        << QJsonArray{fieldDefinition("assetowner", "TEXT", "y", "read_only")} << QJsonValue("x");
+    QTest::newRow("another modifier: words joined")
+        << QStringList{"set", "--force", "assetowner", "John", "Smith"} << QByteArray() << "assetowner"
+        << QJsonArray{text} << QJsonValue("John Smith");
     QTest::newRow("standard input, trailing newline trimmed")
-            << QStringList{"set", "--stdin", "assetowner"} << QByteArray("from standard input\n") << "assetowner"
-            << QJsonArray{text} << QJsonValue("from standard input");
+        << QStringList{"set", "--stdin", "assetowner"} << QByteArray("from standard input\n") << "assetowner"
+        << QJsonArray{text} << QJsonValue("from standard input");
     QTest::newRow("standard input ignores further words")
-            << QStringList{"set", "--pipe=utf-8", "assetowner", "ignored", "words"} << QByteArray("piped")
-            << "assetowner" << QJsonArray{text} << QJsonValue("piped");
+        << QStringList{"set", "--pipe=utf-8", "assetowner", "ignored", "words"} << QByteArray("piped") << "assetowner"
+        << QJsonArray{text} << QJsonValue("piped");
     QTest::newRow("standard input of several lines")
-            << QStringList{"set", "--stdin", "notes"} << QByteArray("line 1\nline 2\n\n") << "notes"
-            << QJsonArray{fieldDefinition("notes", "TEXT_MULTILINE")} << QJsonValue("line 1\nline 2");
+        << QStringList{"set", "--stdin", "notes"} << QByteArray("line 1\nline 2\n\n") << "notes"
+        << QJsonArray{fieldDefinition("notes", "TEXT_MULTILINE")} << QJsonValue("line 1\nline 2");
     QTest::newRow("standard input computed marks before a newline are literal")
-            << QStringList{"set", "--stdin", "assetowner"} << QByteArray("__serialnumber__\n") << "assetowner"
-            << QJsonArray{text} << QJsonValue("__serialnumber__");
+        << QStringList{"set", "--stdin", "assetowner"} << QByteArray("__serialnumber__\n") << "assetowner"
+        << QJsonArray{text} << QJsonValue("__serialnumber__");
     QTest::newRow("blank before the computed marks: literal")
-            << QStringList{"set", "assetowner", " __serialnumber__"} << QByteArray() << "assetowner"
-            << QJsonArray{text} << QJsonValue("__serialnumber__");
+        << QStringList{"set", "assetowner", " __serialnumber__"} << QByteArray() << "assetowner" << QJsonArray{text}
+        << QJsonValue("__serialnumber__");
     QTest::newRow("one underscore pair open only: literal")
-            << QStringList{"set", "assetowner", "__serialnumber_"} << QByteArray() << "assetowner"
-            << QJsonArray{text} << QJsonValue("__serialnumber_");
+        << QStringList{"set", "assetowner", "__serialnumber_"} << QByteArray() << "assetowner" << QJsonArray{text}
+        << QJsonValue("__serialnumber_");
 }
 
 // Two messages on one connection: the lookup by name, then a new set message carrying the
@@ -178,14 +176,13 @@ void TestE2eDeviceFieldWriting::setOnTheWire()
     lookup.insert("templates", QJsonArray{QJsonObject{{"id", "1"}, {"name", "Alpha"}}});
     const QJsonArray setReplyFields{withValue(lookupFields.at(0).toObject(), "stored")};
     PeerRun run;
-    QVERIFY(runAgainstPeer(arguments, answering({compactJson(lookup), reply("set", 0, setReplyFields)}), run,
-                           input));
+    QVERIFY(runAgainstPeer(arguments, answering({compactJson(lookup), reply("set", 0, setReplyFields)}), run, input));
     compareOutcome(run.outcome, "\n", "", 0);
 
     QCOMPARE(commandsOf(run.messages), (QStringList{"getinternal", "set"}));
     compareFreshRequest(run.messages.at(0), "getinternal", lookupName, "", run);
-    const QJsonObject expectedSet =
-            envelope("set", "", QJsonArray{withValue(lookupFields.at(0).toObject(), storedValue)});
+    const QJsonObject expectedSet = envelope("set", "",
+                                             QJsonArray{withValue(lookupFields.at(0).toObject(), storedValue)});
     QCOMPARE(run.messages.at(1), expectedSet);
 }
 
@@ -297,27 +294,25 @@ void TestE2eDeviceFieldWriting::refusals_data()
     const QByteArray lookupNumeric = reply("getinternal", 0, {numeric});
     const QByteArray readOnly = reply("getinternal", 0, {fieldDefinition("serialnumber", "TEXT", "SN", "READ_ONLY")});
     const QByteArray organization =
-            reply("getinternal", 0, {fieldDefinition("organizationcode", "TEXT", "N", "READ_WRITE", {"ORGANIZATION"})});
+        reply("getinternal", 0, {fieldDefinition("organizationcode", "TEXT", "N", "READ_WRITE", {"ORGANIZATION"})});
     const QByteArray unscoped = reply("getinternal", 0, {fieldDefinition("f", "TEXT", "", "", {})});
     const QByteArray lowerCaseScope = reply("getinternal", 0, {fieldDefinition("f", "TEXT", "", "", {"node"})});
     const QByteArray readOnlyFirst = reply("getinternal", 0, {fieldDefinition("f", "TEXT", "", "READ_ONLY"), text});
     const QByteArray scopeMessage("Unable to update attribute without 'Device' definition scope");
     const QByteArray integerMessage(
-            "Wrong value format for field 'rackunits': Value should be Integer between -2147483648 and 2147483647");
+        "Wrong value format for field 'rackunits': Value should be Integer between -2147483648 and 2147483647");
     const QByteArray computedMessage(
-            "Wrong value format: Computed field can't be set to target field for type cast reasons");
+        "Wrong value format: Computed field can't be set to target field for type cast reasons");
     const QByteArray none;
 
     for (const QString &command : {QStringLiteral("set"), QStringLiteral("clear")}) {
-        const auto row = [&](const char *name) {
-            return &QTest::newRow(qPrintable(command + ": " + name));
-        };
+        const auto row = [&](const char *name) { return &QTest::newRow(qPrintable(command + ": " + name)); };
         // A computed value: a refused target never asks for the computed field.
         const QStringList line{command, "assetowner", "__serialnumber__"};
         *row("lookup failed") << line << none << QList<QByteArray>{reply("getinternal", 1, {}, "Unknown custom field")}
                               << QByteArray("Unknown custom field");
         *row("lookup failed with another code and no text")
-                << line << none << QList<QByteArray>{reply("getinternal", 2, {text})} << QByteArray();
+            << line << none << QList<QByteArray>{reply("getinternal", 2, {text})} << QByteArray();
         *row("lookup without fields") << line << none << QList<QByteArray>{reply("getinternal", 0)}
                                       << QByteArray("Undefined field");
         *row("read-only") << line << none << QList<QByteArray>{readOnly}
@@ -325,54 +320,54 @@ void TestE2eDeviceFieldWriting::refusals_data()
         *row("organization scope only") << line << none << QList<QByteArray>{organization} << scopeMessage;
         *row("no definition scope") << line << none << QList<QByteArray>{unscoped} << scopeMessage;
         *row("device scope spelt in lower case") << line << none << QList<QByteArray>{lowerCaseScope} << scopeMessage;
-        *row("only the first field judged") << line << none << QList<QByteArray>{readOnlyFirst}
-                                            << QByteArray("Unable to update read-only attribute");
+        *row("only the first field judged")
+            << line << none << QList<QByteArray>{readOnlyFirst} << QByteArray("Unable to update read-only attribute");
     }
 
     QTest::newRow("set: computed field unknown")
-            << QStringList{"set", "assetowner", "__nosuch__"} << none
-            << QList<QByteArray>{lookupText, reply("get", 1, {}, "Unknown custom field 'nosuch'")}
-            << QByteArray("Unknown custom field 'nosuch'");
-    QTest::newRow("set: computed field without fields") << QStringList{"set", "assetowner", "__nosuch__"} << none
-                                                        << QList<QByteArray>{lookupText, reply("get", 0)}
-                                                        << QByteArray("Undefined compute field");
+        << QStringList{"set", "assetowner", "__nosuch__"} << none
+        << QList<QByteArray>{lookupText, reply("get", 1, {}, "Unknown custom field 'nosuch'")}
+        << QByteArray("Unknown custom field 'nosuch'");
+    QTest::newRow("set: computed field without fields")
+        << QStringList{"set", "assetowner", "__nosuch__"} << none << QList<QByteArray>{lookupText, reply("get", 0)}
+        << QByteArray("Undefined compute field");
     QTest::newRow("set: computed field write-only")
-            << QStringList{"set", "assetowner", "__secret__"} << none
-            << QList<QByteArray>{lookupText, reply("get", 0, {fieldDefinition("secret", "TEXT", "", "WRITE_ONLY")})}
-            << QByteArray("Unable to get write-only compute field");
+        << QStringList{"set", "assetowner", "__secret__"} << none
+        << QList<QByteArray>{lookupText, reply("get", 0, {fieldDefinition("secret", "TEXT", "", "WRITE_ONLY")})}
+        << QByteArray("Unable to get write-only compute field");
     QTest::newRow("set: computed value refused by the target type")
-            << QStringList{"set", "rackunits", "__owner__"} << none
-            << QList<QByteArray>{lookupNumeric, reply("get", 0, {fieldDefinition("owner", "TEXT", "Jane")})}
-            << computedMessage;
+        << QStringList{"set", "rackunits", "__owner__"} << none
+        << QList<QByteArray>{lookupNumeric, reply("get", 0, {fieldDefinition("owner", "TEXT", "Jane")})}
+        << computedMessage;
     QTest::newRow("set: computed null value refused by the target type")
-            << QStringList{"set", "rackunits", "__owner__"} << none
-            << QList<QByteArray>{lookupNumeric, reply("get", 0, {fieldDefinition("owner", "TEXT")})} << computedMessage;
-    QTest::newRow("set: value refused by the field type") << QStringList{"set", "rackunits", "many"} << none
-                                                          << QList<QByteArray>{lookupNumeric} << integerMessage;
-    QTest::newRow("set: empty value refused by the field type") << QStringList{"set", "rackunits"} << none
-                                                                << QList<QByteArray>{lookupNumeric} << integerMessage;
+        << QStringList{"set", "rackunits", "__owner__"} << none
+        << QList<QByteArray>{lookupNumeric, reply("get", 0, {fieldDefinition("owner", "TEXT")})} << computedMessage;
+    QTest::newRow("set: value refused by the field type")
+        << QStringList{"set", "rackunits", "many"} << none << QList<QByteArray>{lookupNumeric} << integerMessage;
+    QTest::newRow("set: empty value refused by the field type")
+        << QStringList{"set", "rackunits"} << none << QList<QByteArray>{lookupNumeric} << integerMessage;
     QTest::newRow("set: standard input with computed marks before a newline is literal")
-            << QStringList{"set", "--stdin", "rackunits"} << QByteArray("__rackunits__\n")
-            << QList<QByteArray>{lookupNumeric} << integerMessage;
+        << QStringList{"set", "--stdin", "rackunits"} << QByteArray("__rackunits__\n")
+        << QList<QByteArray>{lookupNumeric} << integerMessage;
     QTest::newRow("set: value outside the field's range")
-            << QStringList{"set", "rackunits", "49"} << none
-            << QList<QByteArray>{reply("getinternal", 0,
-                                       {withKey(numeric, "advancedSettings",
-                                                QJsonObject{{"numericRange", QJsonObject{{"min", 1}, {"max", 48}}}})})}
-            << QByteArray("Wrong value format for field 'rackunits': Value should be Integer between 1 and 48");
+        << QStringList{"set", "rackunits", "49"} << none
+        << QList<QByteArray>{reply("getinternal", 0,
+                                   {withKey(numeric, "advancedSettings",
+                                            QJsonObject{{"numericRange", QJsonObject{{"min", 1}, {"max", 48}}}})})}
+        << QByteArray("Wrong value format for field 'rackunits': Value should be Integer between 1 and 48");
     QTest::newRow("set: unknown type ends the message with the colon and a blank")
-            << QStringList{"set", "fancy", "x"} << none
-            << QList<QByteArray>{reply("getinternal", 0, {fieldDefinition("fancy", "FANCY")})}
-            << QByteArray("Wrong value format for field 'fancy': ");
+        << QStringList{"set", "fancy", "x"} << none
+        << QList<QByteArray>{reply("getinternal", 0, {fieldDefinition("fancy", "FANCY")})}
+        << QByteArray("Wrong value format for field 'fancy': ");
     QTest::newRow("set: the agent's name, lower-cased, in the message")
-            << QStringList{"set", "sitelink", "x"} << none
-            << QList<QByteArray>{reply("getinternal", 0, {fieldDefinition("SiteLink", "NODE_DROPDOWN")})}
-            << QByteArray("Wrong value format for field 'sitelink': Field is read-only");
+        << QStringList{"set", "sitelink", "x"} << none
+        << QList<QByteArray>{reply("getinternal", 0, {fieldDefinition("SiteLink", "NODE_DROPDOWN")})}
+        << QByteArray("Wrong value format for field 'sitelink': Field is read-only");
     QTest::newRow("set: placeholders in the name stay literal")
-            << QStringList{"set", "odd", "x"} << none
-            << QList<QByteArray>{reply("getinternal", 0, {fieldDefinition("a%2b", "DATE")})}
-            << QByteArray("Wrong value format for field 'a%2b': Value should be unsigned integer (seconds since start "
-                          "of UNIX epoch) or in ISO Date (yyyy-MM-dd) format");
+        << QStringList{"set", "odd", "x"} << none
+        << QList<QByteArray>{reply("getinternal", 0, {fieldDefinition("a%2b", "DATE")})}
+        << QByteArray("Wrong value format for field 'a%2b': Value should be unsigned integer (seconds since start "
+                      "of UNIX epoch) or in ISO Date (yyyy-MM-dd) format");
 }
 
 // Each refusal prints its message on standard error with status 1, and nothing is sent after
@@ -387,8 +382,8 @@ void TestE2eDeviceFieldWriting::refusals()
     PeerRun run;
     QVERIFY(runAgainstPeer(arguments, answering(answers), run, input));
     compareOutcome(run.outcome, "", message + "\n", 1);
-    const QStringList expectedCommands =
-            answers.size() == 1 ? QStringList{"getinternal"} : QStringList{"getinternal", "get"};
+    const QStringList expectedCommands = answers.size() == 1 ? QStringList{"getinternal"}
+                                                             : QStringList{"getinternal", "get"};
     QCOMPARE(commandsOf(run.messages), expectedCommands);
 }
 
@@ -407,51 +402,52 @@ void TestE2eDeviceFieldWriting::hostileLookupReplies_data()
     deep.prepend("{\"cmd\":\"getinternal\",\"res\":0,\"fields\":[{\"value\":");
 
     for (const QString &command : {QStringLiteral("set"), QStringLiteral("clear")}) {
-        const auto row = [&](const char *name) {
-            return &QTest::newRow(qPrintable(command + ": " + name));
-        };
+        const auto row = [&](const char *name) { return &QTest::newRow(qPrintable(command + ": " + name)); };
         const QStringList line{command, "assetowner", "x"};
         *row("closed without a reply") << line << QStringList{read, close} << unfilled << 1;
         *row("truncated reply, then closed")
-                << line << QStringList{read, ScriptedPeer::send(reply("getinternal", 0, {text}).left(40)), close}
-                << unfilled << 1;
+            << line << QStringList{read, ScriptedPeer::send(reply("getinternal", 0, {text}).left(40)), close}
+            << unfilled << 1;
         *row("not JSON, then closed") << line << QStringList{read, ScriptedPeer::send("no json here"), close}
                                       << unfilled << 1;
         *row("an array") << line << QStringList{read, ScriptedPeer::send("[{\"cmd\":\"getinternal\",\"res\":0}]")}
                          << unfilled << 1;
-        *row("nested too deeply, then closed") << line << QStringList{read, ScriptedPeer::send(deep), close}
-                                               << unfilled << 1;
+        *row("nested too deeply, then closed")
+            << line << QStringList{read, ScriptedPeer::send(deep), close} << unfilled << 1;
         *row("no command") << line
-                           << QStringList{read, ScriptedPeer::send(compactJson(withKey(replyObject("getinternal", 0, {text}),
-                                                                                       "cmd", QJsonValue::Undefined)))}
+                           << QStringList{read,
+                                          ScriptedPeer::send(compactJson(withKey(replyObject("getinternal", 0, {text}),
+                                                                                 "cmd", QJsonValue::Undefined)))}
                            << unfilled << 1;
         *row("fields given as an object")
-                << line << QStringList{read, ScriptedPeer::send("{\"cmd\":\"getinternal\",\"res\":0,\"fields\":{\"a\":1}}")}
-                << QByteArray("Undefined field") << 1;
+            << line << QStringList{read, ScriptedPeer::send("{\"cmd\":\"getinternal\",\"res\":0,\"fields\":{\"a\":1}}")}
+            << QByteArray("Undefined field") << 1;
         *row("field given as a number")
-                << line << QStringList{read, ScriptedPeer::send("{\"cmd\":\"getinternal\",\"res\":0,\"fields\":[42]}")}
-                << QByteArray("Unable to update attribute without 'Device' definition scope") << 1;
+            << line << QStringList{read, ScriptedPeer::send("{\"cmd\":\"getinternal\",\"res\":0,\"fields\":[42]}")}
+            << QByteArray("Unable to update attribute without 'Device' definition scope") << 1;
         *row("scopes given as a text")
-                << line
-                << QStringList{read, ScriptedPeer::send(compactJson(replyObject(
-                                             "getinternal", 0, {withKey(text, "attributeDefinitionScope", "NODE")})))}
-                << QByteArray("Unable to update attribute without 'Device' definition scope") << 1;
+            << line
+            << QStringList{read,
+                           ScriptedPeer::send(compactJson(
+                               replyObject("getinternal", 0, {withKey(text, "attributeDefinitionScope", "NODE")})))}
+            << QByteArray("Unable to update attribute without 'Device' definition scope") << 1;
         *row("permission given as a list")
-                << line
-                << QStringList{read, ScriptedPeer::send(compactJson(replyObject(
-                                             "getinternal", 0,
-                                             {withKey(fieldDefinition("f", "TEXT", "", "READ_ONLY", {"ORGANIZATION"}),
-                                                      "scriptPermission", QJsonArray{"READ_ONLY"})})))}
-                << QByteArray("Unable to update attribute without 'Device' definition scope") << 1;
+            << line
+            << QStringList{read,
+                           ScriptedPeer::send(compactJson(
+                               replyObject("getinternal", 0,
+                                           {withKey(fieldDefinition("f", "TEXT", "", "READ_ONLY", {"ORGANIZATION"}),
+                                                    "scriptPermission", QJsonArray{"READ_ONLY"})})))}
+            << QByteArray("Unable to update attribute without 'Device' definition scope") << 1;
     }
     QTest::newRow("set: computed reply closed")
-            << QStringList{"set", "assetowner", "__other__"}
-            << QStringList{read, ScriptedPeer::send(reply("getinternal", 0, {text})), read, close} << unfilled << 2;
+        << QStringList{"set", "assetowner", "__other__"}
+        << QStringList{read, ScriptedPeer::send(reply("getinternal", 0, {text})), read, close} << unfilled << 2;
     QTest::newRow("set: computed reply without a command")
-            << QStringList{"set", "assetowner", "__other__"}
-            << QStringList{read, ScriptedPeer::send(reply("getinternal", 0, {text})), read,
-                           ScriptedPeer::send("{\"res\":0,\"fields\":[{\"value\":\"v\"}]}")}
-            << unfilled << 2;
+        << QStringList{"set", "assetowner", "__other__"}
+        << QStringList{read, ScriptedPeer::send(reply("getinternal", 0, {text})), read,
+                       ScriptedPeer::send("{\"res\":0,\"fields\":[{\"value\":\"v\"}]}")}
+        << unfilled << 2;
 }
 
 // Malformed, truncated or mistyped replies end the flow with a message before any change is
@@ -485,43 +481,44 @@ void TestE2eDeviceFieldWriting::changeReplies_data()
                                  fieldDefinition("three", "CHECKBOX", true)};
 
     for (const QString &command : {QStringLiteral("set"), QStringLiteral("clear")}) {
-        const auto row = [&](const char *name) {
-            return &QTest::newRow(qPrintable(command + ": " + name));
-        };
-        *row("success with the stored value blanked") << command << QStringList{send(reply(command, 0, {stored}))}
-                                                      << QByteArray("\n") << QByteArray() << 0;
+        const auto row = [&](const char *name) { return &QTest::newRow(qPrintable(command + ": " + name)); };
+        *row("success with the stored value blanked")
+            << command << QStringList{send(reply(command, 0, {stored}))} << QByteArray("\n") << QByteArray() << 0;
         *row("success without fields") << command << QStringList{send(reply(command, 0))} << QByteArray("\n")
                                        << QByteArray() << 0;
-        *row("other fields than looked up, all blanked") << command << QStringList{send(reply(command, 0, otherFields))}
-                                                        << QByteArray("\n") << QByteArray() << 0;
-        *row("many fields blanked") << command << sendInPieces(reply(command, 0, manyFields(20000)))
-                                    << QByteArray("\n") << QByteArray() << 0;
+        *row("other fields than looked up, all blanked")
+            << command << QStringList{send(reply(command, 0, otherFields))} << QByteArray("\n") << QByteArray() << 0;
+        *row("many fields blanked") << command << sendInPieces(reply(command, 0, manyFields(20000))) << QByteArray("\n")
+                                    << QByteArray() << 0;
         *row("refused with a text") << command << QStringList{send(reply(command, 1, {stored}, " Denied by policy "))}
                                     << QByteArray() << QByteArray(" Denied by policy \n") << 1;
         *row("refused with another code: blanked lines")
-                << command << QStringList{send(reply(command, 2, {stored}, "hidden"))} << QByteArray() << QByteArray("\n")
-                << 1;
+            << command << QStringList{send(reply(command, 2, {stored}, "hidden"))} << QByteArray() << QByteArray("\n")
+            << 1;
         *row("result given as a text") << command
-                                       << QStringList{send(compactJson(withKey(replyObject(command, 0, {stored}), "res", "0")))}
+                                       << QStringList{send(
+                                              compactJson(withKey(replyObject(command, 0, {stored}), "res", "0")))}
                                        << QByteArray() << QByteArray("\n") << 1;
         *row("result given as a fraction")
-                << command << QStringList{send(compactJson(withKey(replyObject(command, 0), "res", 0.5)))} << QByteArray()
-                << QByteArray("\n") << 1;
+            << command << QStringList{send(compactJson(withKey(replyObject(command, 0), "res", 0.5)))} << QByteArray()
+            << QByteArray("\n") << 1;
         *row("no result") << command
-                          << QStringList{send(compactJson(withKey(replyObject(command, 0, {stored}), "res", QJsonValue::Undefined)))}
+                          << QStringList{send(
+                                 compactJson(withKey(replyObject(command, 0, {stored}), "res", QJsonValue::Undefined)))}
                           << QByteArray() << QByteArray("\n") << 1;
         *row("no command") << command
-                           << QStringList{send(compactJson(withKey(replyObject(command, 0), "cmd", QJsonValue::Undefined)))}
+                           << QStringList{send(
+                                  compactJson(withKey(replyObject(command, 0), "cmd", QJsonValue::Undefined)))}
                            << QByteArray() << QByteArray("Unable to fill operation type\n") << 1;
         *row("closed without a reply") << command << QStringList{close} << QByteArray()
                                        << QByteArray("Unable to fill operation type\n") << 1;
         *row("half a reply, then closed") << command << QStringList{send(reply(command, 0).left(12)), close}
                                           << QByteArray() << QByteArray("Unable to fill operation type\n") << 1;
         *row("rendered by the reply's own command")
-                << command
-                << QStringList{send(compactJson(withKey(replyObject("templates", 0, {stored}), "templates",
-                                                       QJsonArray{QJsonObject{{"id", "7"}, {"name", "Alpha"}}})))}
-                << QByteArray("7=Alpha\n") << QByteArray() << 0;
+            << command
+            << QStringList{send(compactJson(withKey(replyObject("templates", 0, {stored}), "templates",
+                                                    QJsonArray{QJsonObject{{"id", "7"}, {"name", "Alpha"}}})))}
+            << QByteArray("7=Alpha\n") << QByteArray() << 0;
     }
 }
 
@@ -534,11 +531,11 @@ void TestE2eDeviceFieldWriting::changeReplies()
     QFETCH(QByteArray, standardError);
     QFETCH(int, exitStatus);
 
-    const QStringList steps = QStringList{ScriptedPeer::read(),
-                                          ScriptedPeer::send(reply("getinternal", 0,
-                                                                   {fieldDefinition("assetowner", "TEXT", "Jane Doe")})),
-                                          ScriptedPeer::read()}
-            + changeSteps;
+    const QStringList steps =
+        QStringList{ScriptedPeer::read(),
+                    ScriptedPeer::send(reply("getinternal", 0, {fieldDefinition("assetowner", "TEXT", "Jane Doe")})),
+                    ScriptedPeer::read()}
+        + changeSteps;
     PeerRun run;
     QVERIFY(runAgainstPeer({command, "assetowner", "John"}, steps, run));
     compareOutcome(run.outcome, standardOutput, standardError, exitStatus);
@@ -559,33 +556,41 @@ void TestE2eDeviceFieldWriting::clearOnTheWire_data()
 
     QTest::newRow("reply's token goes back, not the environment's") << plain << true << plainClear;
     QTest::newRow("reply without a token: empty token, environment ignored")
-            << withKey(plain, "secureChainToken", QJsonValue::Undefined) << true
-            << withKey(plainClear, "secureChainToken", "");
-    QTest::newRow("token of another kind: empty") << withKey(plain, "secureChainToken", 5) << true
-                                                  << withKey(plainClear, "secureChainToken", "");
+        << withKey(plain, "secureChainToken", QJsonValue::Undefined) << true
+        << withKey(plainClear, "secureChainToken", "");
+    QTest::newRow("token of another kind: empty")
+        << withKey(plain, "secureChainToken", 5) << true << withKey(plainClear, "secureChainToken", "");
     QTest::newRow("two fields: the first alone goes back, cleared")
-            << withKey(plain, "fields", QJsonArray{owner, fieldDefinition("other", "NUMERIC", 7)}) << false << plainClear;
+        << withKey(plain, "fields", QJsonArray{owner, fieldDefinition("other", "NUMERIC", 7)}) << false << plainClear;
     QJsonArray many = manyFields(20000);
     many.prepend(owner);
     QTest::newRow("many fields: the first alone goes back") << withKey(plain, "fields", many) << false << plainClear;
     QTest::newRow("value given as an object: cleared")
-            << withKey(plain, "fields", QJsonArray{withValue(owner, QJsonObject{{"html", "x"}})}) << false
-            << plainClear;
+        << withKey(plain, "fields", QJsonArray{withValue(owner, QJsonObject{{"html", "x"}})}) << false << plainClear;
     QTest::newRow("field without a value key: cleared to null")
-            << withKey(plain, "fields", QJsonArray{withValue(owner, QJsonValue::Undefined)}) << false << plainClear;
+        << withKey(plain, "fields", QJsonArray{withValue(owner, QJsonValue::Undefined)}) << false << plainClear;
 
     const QJsonArray parameters{"p1", "p2"};
     const QJsonArray templates{QJsonObject{{"id", "1"}, {"name", "Alpha"}}};
-    const QJsonArray instances{QJsonObject{{"id", "12"}, {"name", "Doc"}, {"created", true},
-                                           {"template", QJsonObject{{"id", "1"}, {"name", "Alpha"}}}}};
+    const QJsonArray instances{QJsonObject{
+        {"id", "12"}, {"name", "Doc"}, {"created", true}, {"template", QJsonObject{{"id", "1"}, {"name", "Alpha"}}}}};
     const QJsonArray tags{QJsonObject{{"id", 3}, {"name", "Rack"}}};
-    const QJsonArray documentFields{QJsonObject{{"attribute", fieldDefinition("room", "TEXT", "B12")},
-                                                {"instance", instances.at(0)}}};
-    const QJsonArray devices{QJsonObject{{"id", 42}, {"name", "Printer"}, {"role", "print"}, {"relation", ""},
-                                         {"assetId", ""}, {"assetStatus", "in use"}, {"assetSerialNumber", ""},
-                                         {"expectedLifetime", ""}, {"warrantyStartDate", "2024-01-31"},
-                                         {"warrantyEndDate", ""}, {"purchaseDate", ""}, {"endOfLifeDate", ""},
-                                         {"purchaseAmount", 0}, {"customFieldValues", QJsonArray()}}};
+    const QJsonArray documentFields{
+        QJsonObject{{"attribute", fieldDefinition("room", "TEXT", "B12")}, {"instance", instances.at(0)}}};
+    const QJsonArray devices{QJsonObject{{"id", 42},
+                                         {"name", "Printer"},
+                                         {"role", "print"},
+                                         {"relation", ""},
+                                         {"assetId", ""},
+                                         {"assetStatus", "in use"},
+                                         {"assetSerialNumber", ""},
+                                         {"expectedLifetime", ""},
+                                         {"warrantyStartDate", "2024-01-31"},
+                                         {"warrantyEndDate", ""},
+                                         {"purchaseDate", ""},
+                                         {"endOfLifeDate", ""},
+                                         {"purchaseAmount", 0},
+                                         {"customFieldValues", QJsonArray()}}};
     QJsonObject full = plain;
     QJsonObject fullClear = plainClear;
     for (QJsonObject *message : {&full, &fullClear}) {
@@ -599,9 +604,9 @@ void TestE2eDeviceFieldWriting::clearOnTheWire_data()
     }
     QTest::newRow("other lists and the text go back") << full << false << fullClear;
     QTest::newRow("tag times dropped, unknown keys dropped")
-            << withKey(withKey(full, "cfTags", QJsonArray{QJsonObject{{"id", 3}, {"name", "Rack"}, {"creatTime", 5}}}),
-                       "futureKey", true)
-            << false << fullClear;
+        << withKey(withKey(full, "cfTags", QJsonArray{QJsonObject{{"id", 3}, {"name", "Rack"}, {"creatTime", 5}}}),
+                   "futureKey", true)
+        << false << fullClear;
 }
 
 // clear sends the lookup reply back: command clear, its first field alone with a null value,
@@ -655,8 +660,7 @@ void TestE2eDeviceFieldWriting::connectFailure()
     QFETCH(QStringList, arguments);
 
     SKIP_UNLESS_FALLBACK_NAME_FREE();
-    const QProcessEnvironment environment =
-            cliEnvironmentFor(missingSocketPath());
+    const QProcessEnvironment environment = cliEnvironmentFor(missingSocketPath());
     compareOutcome(runCli(arguments, QByteArray(), environment, peerRunTimeoutMs), "", missingSocketMessage(), 1);
 }
 
@@ -665,45 +669,47 @@ void TestE2eDeviceFieldWriting::againstSampleAgent_data()
     QTest::addColumn<QList<ScenarioStep>>("steps");
 
     QTest::newRow("set is visible to a later get")
-            << QList<ScenarioStep>{succeeds({"get", "assetowner"}, "Jane Doe\n"),
-                                   succeeds({"set", "AssetOwner", "John", "Smith"}, "\n"),
-                                   succeeds({"get", "assetowner"}, "John Smith\n")};
+        << QList<ScenarioStep>{succeeds({"get", "assetowner"}, "Jane Doe\n"),
+                               succeeds({"set", "AssetOwner", "John", "Smith"}, "\n"),
+                               succeeds({"get", "assetowner"}, "John Smith\n")};
     QTest::newRow("values stored in the form of their type")
-            << QList<ScenarioStep>{succeeds({"set", "backupenabled", "No"}, "\n"), succeeds({"get", "backupenabled"}, "0\n"),
-                                   succeeds({"set", "rackunits", "+12"}, "\n"), succeeds({"get", "rackunits"}, "12\n"),
-                                   succeeds({"set", "lastaudit", "1970-01-01T00:00:01"}, "\n"),
-                                   succeeds({"get", "lastaudit"}, "1\n"),
-                                   succeeds({"set", "maintenancewindow", "01:00:00"}, "\n"),
-                                   succeeds({"get", "maintenancewindow"}, "3600\n"),
-                                   succeeds({"set", "installedroles", "6f1c2a90-0002;6f1c2a90-0001"}, "\n"),
-                                   succeeds({"get", "installedroles"}, "6f1c2a90-0002, 6f1c2a90-0001\n")};
+        << QList<ScenarioStep>{succeeds({"set", "backupenabled", "No"}, "\n"),
+                               succeeds({"get", "backupenabled"}, "0\n"),
+                               succeeds({"set", "rackunits", "+12"}, "\n"),
+                               succeeds({"get", "rackunits"}, "12\n"),
+                               succeeds({"set", "lastaudit", "1970-01-01T00:00:01"}, "\n"),
+                               succeeds({"get", "lastaudit"}, "1\n"),
+                               succeeds({"set", "maintenancewindow", "01:00:00"}, "\n"),
+                               succeeds({"get", "maintenancewindow"}, "3600\n"),
+                               succeeds({"set", "installedroles", "6f1c2a90-0002;6f1c2a90-0001"}, "\n"),
+                               succeeds({"get", "installedroles"}, "6f1c2a90-0002, 6f1c2a90-0001\n")};
     QTest::newRow("set from standard input")
-            << QList<ScenarioStep>{succeeds({"set", "--stdin", "maintenancenotes"}, "\n", "Fan replaced.\nAll good.\n"),
-                                   succeeds({"get", "maintenancenotes"}, "Fan replaced.\nAll good.\n")};
+        << QList<ScenarioStep>{succeeds({"set", "--stdin", "maintenancenotes"}, "\n", "Fan replaced.\nAll good.\n"),
+                               succeeds({"get", "maintenancenotes"}, "Fan replaced.\nAll good.\n")};
     QTest::newRow("computed set copies another field's value")
-            << QList<ScenarioStep>{succeeds({"set", "assetowner", "__SerialNumber__"}, "\n"),
-                                   succeeds({"get", "assetowner"}, "SN-4F2K9Q7\n"),
-                                   succeeds({"set", "assetowner", "__warrantyexpiry__"}, "\n"),
-                                   succeeds({"get", "assetowner"}, "1814313600\n")};
+        << QList<ScenarioStep>{succeeds({"set", "assetowner", "__SerialNumber__"}, "\n"),
+                               succeeds({"get", "assetowner"}, "SN-4F2K9Q7\n"),
+                               succeeds({"set", "assetowner", "__warrantyexpiry__"}, "\n"),
+                               succeeds({"get", "assetowner"}, "1814313600\n")};
     QTest::newRow("clear empties the field")
-            << QList<ScenarioStep>{succeeds({"clear", "assetowner"}, "\n"), succeeds({"get", "assetowner"}, "\n"),
-                                   succeeds({"set", "assetowner", "back"}, "\n"), succeeds({"get", "assetowner"}, "back\n")};
-    QTest::newRow("refusals change nothing")
-            << QList<ScenarioStep>{fails({"set", "serialnumber", "x"}, "Unable to update read-only attribute\n"),
-                                   fails({"clear", "serialnumber"}, "Unable to update read-only attribute\n"),
-                                   fails({"set", "organizationcode", "x"},
-                                         "Unable to update attribute without 'Device' definition scope\n"),
-                                   fails({"set", "assetowner", "__enrolmentsecret__"},
-                                         "Unable to get write-only compute field\n"),
-                                   fails({"set", "assetowner", "__nosuch__"}, "Unknown custom field 'nosuch'\n"),
-                                   fails({"set", "rackunits", "49"},
-                                         "Wrong value format for field 'rackunits': Value should be Integer between 1 and 48\n"),
-                                   fails({"set", "rackunits", "__assetowner__"},
-                                         "Wrong value format: Computed field can't be set to target field for type cast "
-                                         "reasons\n"),
-                                   fails({"set", "nosuch", "x"}, "Unknown custom field 'nosuch'\n"),
-                                   succeeds({"get", "serialnumber"}, "SN-4F2K9Q7\n"),
-                                   succeeds({"get", "assetowner"}, "Jane Doe\n"), succeeds({"get", "rackunits"}, "4\n")};
+        << QList<ScenarioStep>{succeeds({"clear", "assetowner"}, "\n"), succeeds({"get", "assetowner"}, "\n"),
+                               succeeds({"set", "assetowner", "back"}, "\n"),
+                               succeeds({"get", "assetowner"}, "back\n")};
+    QTest::newRow("refusals change nothing") << QList<ScenarioStep>{
+        fails({"set", "serialnumber", "x"}, "Unable to update read-only attribute\n"),
+        fails({"clear", "serialnumber"}, "Unable to update read-only attribute\n"),
+        fails({"set", "organizationcode", "x"}, "Unable to update attribute without 'Device' definition scope\n"),
+        fails({"set", "assetowner", "__enrolmentsecret__"}, "Unable to get write-only compute field\n"),
+        fails({"set", "assetowner", "__nosuch__"}, "Unknown custom field 'nosuch'\n"),
+        fails({"set", "rackunits", "49"},
+              "Wrong value format for field 'rackunits': Value should be Integer between 1 and 48\n"),
+        fails({"set", "rackunits", "__assetowner__"},
+              "Wrong value format: Computed field can't be set to target field for type cast "
+              "reasons\n"),
+        fails({"set", "nosuch", "x"}, "Unknown custom field 'nosuch'\n"),
+        succeeds({"get", "serialnumber"}, "SN-4F2K9Q7\n"),
+        succeeds({"get", "assetowner"}, "Jane Doe\n"),
+        succeeds({"get", "rackunits"}, "4\n")};
 }
 
 // Scenarios against the sample agent, each on a fresh data set.
@@ -745,8 +751,7 @@ void TestE2eDeviceFieldWriting::secureFieldWithToken()
                    refused, 1);
     environment.insert(QStringLiteral("CORVANE_SECURE_CHAIN_TOKEN"), QStringLiteral("chain-42"));
     compareOutcome(runCli({"set", "localadminpassword", "weak"}, QByteArray(), environment, peerRunTimeoutMs), "",
-                   "Wrong value format for field 'localadminpassword': Value should contains 6 or more symbols\n",
-                   1);
+                   "Wrong value format for field 'localadminpassword': Value should contains 6 or more symbols\n", 1);
     compareOutcome(runCli({"set", "localadminpassword", "N3w-Secret"}, QByteArray(), environment, peerRunTimeoutMs),
                    "\n", "", 0);
     compareOutcome(runCli({"get", "localadminpassword"}, QByteArray(), environment, peerRunTimeoutMs), "N3w-Secret\n",

@@ -39,8 +39,12 @@ QJsonObject tag(int id, const QString &name)
 // A tag as the agent lists it, with the times and user ids that the tool never sends.
 QJsonObject listedTag(int id, const QString &name)
 {
-    return QJsonObject{{"id", id},          {"name", name},           {"creatTime", 1733900000},
-                       {"updateTime", 1733900500}, {"createdByUserId", 7}, {"updatedByUserId", 8}};
+    return QJsonObject{{"id", id},
+                       {"name", name},
+                       {"creatTime", 1733900000},
+                       {"updateTime", 1733900500},
+                       {"createdByUserId", 7},
+                       {"updatedByUserId", 8}};
 }
 
 // A reply carrying `tags`, with the reply's own token.
@@ -98,7 +102,8 @@ QJsonObject lookupWithEveryList(const QString &cmd, const QJsonArray &tags)
     lookup.insert("templates", QJsonArray{QJsonObject{{"id", "1"}, {"name", "Site"}}});
     lookup.insert("instances", QJsonArray{document});
     lookup.insert("cdFields",
-                  QJsonArray{QJsonObject{{"attribute", fieldDefinition("room", "TEXT", "B12")}, {"instance", document}}});
+                  QJsonArray{
+                      QJsonObject{{"attribute", fieldDefinition("room", "TEXT", "B12")}, {"instance", document}}});
     lookup.insert("cfUnmanagedDevices", QJsonArray{device});
     return lookup;
 }
@@ -135,12 +140,12 @@ void TestE2eDeviceTags::listingOnTheWire_data()
     QTest::newRow("tag-get") << QStringList{"tag-get"} << "tag-getlist-assigned" << false;
     QTest::newRow("tag-get with the token") << QStringList{"tag-get"} << "tag-getlist-assigned" << true;
     QTest::newRow("tag-get ignores further words")
-            << QStringList{"tag-get", "Production", "more", "words"} << "tag-getlist-assigned" << false;
+        << QStringList{"tag-get", "Production", "more", "words"} << "tag-getlist-assigned" << false;
     QTest::newRow("tag-get ignores a modifier") << QStringList{"tag-get", "--ids"} << "tag-getlist-assigned" << false;
     QTest::newRow("tag-options") << QStringList{"tag-options"} << "tag-getlist-available" << false;
     QTest::newRow("tag-options with the token") << QStringList{"tag-options"} << "tag-getlist-available" << true;
     QTest::newRow("tag-options ignores further words")
-            << QStringList{"tag-options", "x", "y"} << "tag-getlist-available" << false;
+        << QStringList{"tag-options", "x", "y"} << "tag-getlist-available" << false;
 }
 
 // One message with the command and the environment's token; the names print in reply order.
@@ -175,16 +180,16 @@ void TestE2eDeviceTags::listingReplies_data()
 
         *row("no tags: the empty line") << command << answer(tagReply(cmd, 0, {})) << success("\n");
         *row("names as listed, blanks kept inside")
-                << command << answer(tagReply(cmd, 0, tags)) << success("Rack A\nrack \u00c9\n");
+            << command << answer(tagReply(cmd, 0, tags)) << success("Rack A\nrack \u00c9\n");
         *row("an empty name is an empty line")
-                << command << answer(tagReply(cmd, 0, {tag(1, "A"), tag(2, ""), tag(3, "B")})) << success("A\n\nB\n");
+            << command << answer(tagReply(cmd, 0, {tag(1, "A"), tag(2, ""), tag(3, "B")})) << success("A\n\nB\n");
         *row("res 2: the error text alone")
-                << command << answer(tagReply(cmd, 2, tags, "Tags are locked")) << failure("Tags are locked\n");
+            << command << answer(tagReply(cmd, 2, tags, "Tags are locked")) << failure("Tags are locked\n");
         *row("res 1: the error text as it came")
-                << command << answer(tagReply(cmd, 1, tags, "  Denied  ")) << failure("  Denied  \n");
+            << command << answer(tagReply(cmd, 1, tags, "  Denied  ")) << failure("  Denied  \n");
         *row("res -1 without an error text") << command << answer(tagReply(cmd, -1, tags)) << failure("\n");
         *row("rendered by the reply's own command: no tag lines")
-                << command << answer(tagReply(cmd + "-internal", 0, tags)) << success("\n");
+            << command << answer(tagReply(cmd + "-internal", 0, tags)) << success("\n");
         *row("reply without a command") << command << answer(withKey(tagReply(cmd, 0, tags), "cmd", "nosuch"))
                                         << failure("Unable to fill operation type\n");
         *row("closed without a reply") << command << QStringList{ScriptedPeer::read(), ScriptedPeer::close()}
@@ -219,25 +224,25 @@ void TestE2eDeviceTags::changeOnTheWire_data()
         const QJsonObject pciScope = tagReply(command, 0, {tag(14, "PCI Scope")});
 
         *row("letter case and surrounding blanks ignored, the tag as listed sent")
-                << command << " \tpci SCOPE  " << plain << false << pciScope;
+            << command << " \tpci SCOPE  " << plain << false << pciScope;
         *row("first of two names equal ignoring case")
-                << command << "rack" << tagReply(lookupCmd, 0, {listedTag(3, "RACK"), listedTag(4, "Rack")}) << false
-                << tagReply(command, 0, {tag(3, "RACK")});
-        *row("empty listed name skipped") << command << "lab"
-                                          << tagReply(lookupCmd, 0, {listedTag(5, ""), listedTag(6, "Lab")}) << false
-                                          << tagReply(command, 0, {tag(6, "Lab")});
+            << command << "rack" << tagReply(lookupCmd, 0, {listedTag(3, "RACK"), listedTag(4, "Rack")}) << false
+            << tagReply(command, 0, {tag(3, "RACK")});
+        *row("empty listed name skipped")
+            << command << "lab" << tagReply(lookupCmd, 0, {listedTag(5, ""), listedTag(6, "Lab")}) << false
+            << tagReply(command, 0, {tag(6, "Lab")});
         *row("non-Latin letters lower-cased")
-                << command << "\u00c9TAGE" << tagReply(lookupCmd, 0, {listedTag(8, "\u00e9tage")}) << false
-                << tagReply(command, 0, {tag(8, "\u00e9tage")});
-        *row("reply's token goes back, not the environment's") << command << "backup" << plain << true
-                                                              << tagReply(command, 0, {tag(13, "Backup")});
+            << command << "\u00c9TAGE" << tagReply(lookupCmd, 0, {listedTag(8, "\u00e9tage")}) << false
+            << tagReply(command, 0, {tag(8, "\u00e9tage")});
+        *row("reply's token goes back, not the environment's")
+            << command << "backup" << plain << true << tagReply(command, 0, {tag(13, "Backup")});
         *row("reply without a token: empty token, environment ignored")
-                << command << "backup" << withKey(plain, "secureChainToken", QJsonValue::Undefined) << true
-                << withKey(tagReply(command, 0, {tag(13, "Backup")}), "secureChainToken", "");
+            << command << "backup" << withKey(plain, "secureChainToken", QJsonValue::Undefined) << true
+            << withKey(tagReply(command, 0, {tag(13, "Backup")}), "secureChainToken", "");
         const QJsonArray listed{listedTag(13, "Backup"), listedTag(14, "PCI Scope")};
         *row("every other list and the text go back")
-                << command << "backup" << lookupWithEveryList(lookupCmd, listed) << false
-                << lookupWithEveryList(command, QJsonArray{tag(13, "Backup")});
+            << command << "backup" << lookupWithEveryList(lookupCmd, listed) << false
+            << lookupWithEveryList(command, QJsonArray{tag(13, "Backup")});
         *row("unknown keys dropped") << command << "pci scope" << withKey(plain, "futureKey", true) << false
                                      << pciScope;
     }
@@ -281,23 +286,21 @@ void TestE2eDeviceTags::refusals_data()
         *row("no second word, no tags listed") << QStringList{command} << noTags << undefinedField;
         *row("no second word, tags listed") << QStringList{command} << someTags << noTag;
         *row("blank name, a tag with an empty name listed") << QStringList{command, "   "} << someTags << noTag;
-        *row("no tags listed: refused before the name is looked at") << QStringList{command, "backup"} << noTags
-                                                                     << undefinedField;
+        *row("no tags listed: refused before the name is looked at")
+            << QStringList{command, "backup"} << noTags << undefinedField;
         *row("name not listed") << QStringList{command, "production"} << someTags << noTag;
         *row("listed name with blanks around is taken as listed")
-                << QStringList{command, "backup"} << answer(tagReply(lookupCmd, 0, {listedTag(13, " Backup ")}))
-                << noTag;
-        *row("name that only begins like a listed one")
-                << QStringList{command, "back"} << someTags << noTag;
+            << QStringList{command, "backup"} << answer(tagReply(lookupCmd, 0, {listedTag(13, " Backup ")})) << noTag;
+        *row("name that only begins like a listed one") << QStringList{command, "back"} << someTags << noTag;
         *row("lookup res 2: its error text, tags not looked at")
-                << QStringList{command, "backup"} << answer(tagReply(lookupCmd, 2, {tag(13, "Backup")}, "Busy"))
-                << QByteArray("Busy\n");
-        *row("lookup res 1 without an error text") << QStringList{command, "backup"}
-                                                   << answer(tagReply(lookupCmd, 1, {tag(13, "Backup")}))
-                                                   << QByteArray("\n");
+            << QStringList{command, "backup"} << answer(tagReply(lookupCmd, 2, {tag(13, "Backup")}, "Busy"))
+            << QByteArray("Busy\n");
+        *row("lookup res 1 without an error text")
+            << QStringList{command, "backup"} << answer(tagReply(lookupCmd, 1, {tag(13, "Backup")}))
+            << QByteArray("\n");
         *row("lookup closed without a reply")
-                << QStringList{command, "backup"} << QStringList{ScriptedPeer::read(), ScriptedPeer::close()}
-                << QByteArray("Unable to fill operation type\n");
+            << QStringList{command, "backup"} << QStringList{ScriptedPeer::read(), ScriptedPeer::close()}
+            << QByteArray("Unable to fill operation type\n");
     }
 }
 
@@ -322,31 +325,33 @@ void TestE2eDeviceTags::changeReplies_data()
 
     for (const QString &command : changeCommands) {
         const auto row = [&](const char *name) { return &QTest::newRow(qPrintable(command + ": " + name)); };
-        const auto answer = [](const QJsonObject &reply) { return QStringList{ScriptedPeer::send(compactJson(reply))}; };
+        const auto answer = [](const QJsonObject &reply) {
+            return QStringList{ScriptedPeer::send(compactJson(reply))};
+        };
         const QJsonArray moved{tag(14, "PCI Scope")};
 
         *row("no lists: the empty line") << command << answer(tagReply(command, 0, {})) << success("\n");
         *row("the moved tag's name") << command << answer(tagReply(command, 0, moved)) << success("PCI Scope\n");
         *row("field values blanked: the tag name alone")
-                << command
-                << answer(withKey(tagReply(command, 0, moved), "fields",
-                                  QJsonArray{fieldDefinition("a", "TEXT", "shown"), fieldDefinition("b", "NUMERIC", 3)}))
-                << success("PCI Scope\n");
+            << command
+            << answer(withKey(tagReply(command, 0, moved), "fields",
+                              QJsonArray{fieldDefinition("a", "TEXT", "shown"), fieldDefinition("b", "NUMERIC", 3)}))
+            << success("PCI Scope\n");
         *row("res 2: rendered like a success, status 1")
-                << command << answer(tagReply(command, 2, moved, "Not moved")) << failure("PCI Scope\n");
-        *row("res 1: the error text alone") << command << answer(tagReply(command, 1, moved, "Not moved"))
-                                            << failure("Not moved\n");
+            << command << answer(tagReply(command, 2, moved, "Not moved")) << failure("PCI Scope\n");
+        *row("res 1: the error text alone")
+            << command << answer(tagReply(command, 1, moved, "Not moved")) << failure("Not moved\n");
         *row("res 1 without an error text") << command << answer(tagReply(command, 1, moved)) << failure("\n");
-        *row("res missing: no success")
-                << command << answer(withKey(tagReply(command, 0, moved), "res", QJsonValue::Undefined))
-                << failure("PCI Scope\n");
+        *row("res missing: no success") << command
+                                        << answer(withKey(tagReply(command, 0, moved), "res", QJsonValue::Undefined))
+                                        << failure("PCI Scope\n");
         *row("res as text: no success") << command << answer(withKey(tagReply(command, 0, moved), "res", "0"))
                                         << failure("PCI Scope\n");
         *row("rendered by the reply's own command")
-                << command
-                << answer(withKey(tagReply("templates", 0, moved), "templates",
-                                  QJsonArray{QJsonObject{{"id", "7"}, {"name", "Alpha"}}}))
-                << success("7=Alpha\n");
+            << command
+            << answer(withKey(tagReply("templates", 0, moved), "templates",
+                              QJsonArray{QJsonObject{{"id", "7"}, {"name", "Alpha"}}}))
+            << success("7=Alpha\n");
         *row("closed without a reply") << command << QStringList{ScriptedPeer::close()}
                                        << failure("Unable to fill operation type\n");
     }
@@ -360,10 +365,10 @@ void TestE2eDeviceTags::changeReplies()
     QFETCH(ExpectedOutcome, expected);
 
     const QString lookupCmd = lookupCommandOf(command);
-    const QStringList steps =
-            QStringList{ScriptedPeer::read(), ScriptedPeer::send(tagReplyBytes(lookupCmd, 0, {tag(14, "PCI Scope")})),
-                        ScriptedPeer::read()}
-            + changeSteps;
+    const QStringList steps = QStringList{ScriptedPeer::read(),
+                                          ScriptedPeer::send(tagReplyBytes(lookupCmd, 0, {tag(14, "PCI Scope")})),
+                                          ScriptedPeer::read()}
+        + changeSteps;
     PeerRun run;
     QVERIFY(runAgainstPeer({command, "pci scope"}, steps, run));
     compareOutcome(run.outcome, expected);
@@ -413,10 +418,9 @@ void TestE2eDeviceTags::tagsMoveInSampleAgent()
 
     QCOMPARE(commandsOf(agent.requests()),
              (QStringList{"tag-getlist-assigned", "tag-getlist-available", "tag-getlist-available-internal", "tag-set",
-                          "tag-getlist-assigned", "tag-getlist-available", "tag-getlist-assigned-internal",
-                          "tag-clear", "tag-getlist-assigned", "tag-getlist-available",
-                          "tag-getlist-available-internal", "tag-getlist-assigned-internal",
-                          "tag-getlist-available-internal"}));
+                          "tag-getlist-assigned", "tag-getlist-available", "tag-getlist-assigned-internal", "tag-clear",
+                          "tag-getlist-assigned", "tag-getlist-available", "tag-getlist-available-internal",
+                          "tag-getlist-assigned-internal", "tag-getlist-available-internal"}));
     QVERIFY2(agent.stop(), agent.standardError().constData());
 }
 
@@ -439,8 +443,9 @@ void TestE2eDeviceTags::sampleAgentTokenGuardsTags()
     compareOutcome(run({"tag-get"}), success("Production\nLinux\nBackup\n"));
 
     const QList<QJsonObject> requests = agent.requests();
-    QCOMPARE(commandsOf(requests), (QStringList{"tag-getlist-assigned", "tag-getlist-available-internal",
-                                                "tag-getlist-available-internal", "tag-set", "tag-getlist-assigned"}));
+    QCOMPARE(commandsOf(requests),
+             (QStringList{"tag-getlist-assigned", "tag-getlist-available-internal", "tag-getlist-available-internal",
+                          "tag-set", "tag-getlist-assigned"}));
     QCOMPARE(requests.at(3).value("secureChainToken"), QJsonValue("chain-42"));
     QCOMPARE(requests.at(3).value("cfTags"), QJsonValue(QJsonArray{tag(13, "Backup")}));
     QVERIFY2(agent.stop(), agent.standardError().constData());

@@ -155,7 +155,8 @@ void TestE2eDocumentationFieldReading::fieldRequestsOnTheWire()
     QFETCH(QString, attributeName);
     QFETCH(QJsonObject, instance);
 
-    const QJsonObject reply = documentationReply(cmd, 0, {documentationField(fieldDefinition("total", "TEXT", "ok"), coreSwitch())});
+    const QJsonObject reply =
+        documentationReply(cmd, 0, {documentationField(fieldDefinition("total", "TEXT", "ok"), coreSwitch())});
     PeerRun run;
     QVERIFY(runAgainstPeer(arguments, answer(reply), run, QByteArray(), withToken(environmentToken)));
     compareOutcome(run.outcome, success(cmd.contains("options") ? "\n" : "ok\n"));
@@ -170,16 +171,16 @@ void TestE2eDocumentationFieldReading::listRequestsOnTheWire_data()
     QTest::addColumn<QJsonObject>("request");
 
     QTest::newRow("templates") << QStringList{"templates"} << false << freshEnvelope("templates", "");
-    QTest::newRow("templates with the token") << QStringList{"templates"} << true
-                                              << freshEnvelope("templates", environmentToken);
-    QTest::newRow("templates ignores further words") << QStringList{"templates", "--ids", "Servers", "x"} << false
-                                                     << freshEnvelope("templates", "");
+    QTest::newRow("templates with the token")
+        << QStringList{"templates"} << true << freshEnvelope("templates", environmentToken);
+    QTest::newRow("templates ignores further words")
+        << QStringList{"templates", "--ids", "Servers", "x"} << false << freshEnvelope("templates", "");
     QTest::newRow("documents of every template") << QStringList{"documents"} << false << freshEnvelope("instances", "");
-    QTest::newRow("documents of every template, empty word") << QStringList{"documents", ""} << true
-                                                             << freshEnvelope("instances", environmentToken);
+    QTest::newRow("documents of every template, empty word")
+        << QStringList{"documents", ""} << true << freshEnvelope("instances", environmentToken);
     QTest::newRow("documents of a template: the word lower-cased, blanks kept")
-            << QStringList{"documents", " Server Runbook "} << false
-            << freshEnvelope("instances", "", QJsonArray{" server runbook "});
+        << QStringList{"documents", " Server Runbook "} << false
+        << freshEnvelope("instances", "", QJsonArray{" server runbook "});
     QTest::newRow("documents ignores further words") << QStringList{"documents", "--names", "12", "x", "y"} << false
                                                      << freshEnvelope("instances", "", QJsonArray{"12"});
 }
@@ -218,37 +219,37 @@ void TestE2eDocumentationFieldReading::replies_data()
     QTest::newRow("templates: names") << QStringList{"templates", "--NAMES"} << QByteArray()
                                       << answer(templatesReply(0, templates)) << success("Alpha\nb\n");
     QTest::newRow("templates: standard input read, its modifier drops every line")
-            << QStringList{"templates", "--stdin"} << QByteArray("ignored\n") << answer(templatesReply(0, templates))
-            << success("\n");
+        << QStringList{"templates", "--stdin"} << QByteArray("ignored\n") << answer(templatesReply(0, templates))
+        << success("\n");
     QTest::newRow("templates: another modifier drops every line")
-            << QStringList{"templates", "--all"} << QByteArray() << answer(templatesReply(0, templates)) << success("\n");
+        << QStringList{"templates", "--all"} << QByteArray() << answer(templatesReply(0, templates)) << success("\n");
     QTest::newRow("templates: none") << QStringList{"templates"} << QByteArray() << answer(replyObject("templates", 0))
                                      << success("\n");
     QTest::newRow("templates: res 1") << QStringList{"templates"} << QByteArray()
                                       << answer(withKey(templatesReply(1, templates), "errorText", "No access"))
                                       << failure("No access\n");
-    QTest::newRow("templates: res 2 renders its lines") << QStringList{"templates"} << QByteArray()
-                                                        << answer(templatesReply(2, templates))
-                                                        << failure("1=Alpha\n7=a=b\n");
-    QTest::newRow("templates: closed without a reply") << QStringList{"templates"} << QByteArray()
-                                                       << QStringList{read, close} << failure(unfilled);
+    QTest::newRow("templates: res 2 renders its lines")
+        << QStringList{"templates"} << QByteArray() << answer(templatesReply(2, templates))
+        << failure("1=Alpha\n7=a=b\n");
+    QTest::newRow("templates: closed without a reply")
+        << QStringList{"templates"} << QByteArray() << QStringList{read, close} << failure(unfilled);
 
     const QJsonArray instances{documentInstance("101", "Core Switch", true, "1", "Network Devices"),
                                documentInstance("", "Edge Router", false, "1", "Network Devices"),
                                documentInstance("102", "Access=Switch", true, "1", "Network Devices")};
-    QTest::newRow("documents: created ones only") << QStringList{"documents"} << QByteArray()
-                                                  << answer(instancesReply(0, instances))
-                                                  << success("101=Core Switch\n102=Access=Switch\n");
+    QTest::newRow("documents: created ones only")
+        << QStringList{"documents"} << QByteArray() << answer(instancesReply(0, instances))
+        << success("101=Core Switch\n102=Access=Switch\n");
     QTest::newRow("documents: ids") << QStringList{"documents", "--ids", "1"} << QByteArray()
                                     << answer(instancesReply(0, instances)) << success("101\n102\n");
     QTest::newRow("documents: names") << QStringList{"documents", "--names", "1"} << QByteArray()
                                       << answer(instancesReply(0, instances)) << success("Core Switch\nSwitch\n");
     QTest::newRow("documents: none created")
-            << QStringList{"documents", "1"} << QByteArray()
-            << answer(instancesReply(0, QJsonArray{instances.at(1), instances.at(1)})) << success("\n");
-    QTest::newRow("documents: unknown template") << QStringList{"documents", "nosuch"} << QByteArray()
-                                                 << answer(withKey(replyObject("instances", 1), "errorText", "Unknown"))
-                                                 << failure("Unknown\n");
+        << QStringList{"documents", "1"} << QByteArray()
+        << answer(instancesReply(0, QJsonArray{instances.at(1), instances.at(1)})) << success("\n");
+    QTest::newRow("documents: unknown template")
+        << QStringList{"documents", "nosuch"} << QByteArray()
+        << answer(withKey(replyObject("instances", 1), "errorText", "Unknown")) << failure("Unknown\n");
 
     const QStringList get{"get", "network devices", "Core Switch", "vlan"};
     const QJsonObject vlan = fieldDefinition("vlan", "NUMERIC", 120);
@@ -260,67 +261,67 @@ void TestE2eDocumentationFieldReading::replies_data()
     };
     QTest::newRow("get: value") << get << QByteArray() << getReply(0, {vlan}) << success("120\n");
     QTest::newRow("get by template: value")
-            << QStringList{"get", "server runbook", "owner"} << QByteArray()
-            << answer(documentationReply("docs-getbytemplatename", 0,
-                                         {documentationField(fieldDefinition("owner", "TEXT", "Platform team"),
-                                                             coreSwitch())}))
-            << success("Platform team\n");
+        << QStringList{"get", "server runbook", "owner"} << QByteArray()
+        << answer(documentationReply("docs-getbytemplatename", 0,
+                                     {documentationField(fieldDefinition("owner", "TEXT", "Platform team"),
+                                                         coreSwitch())}))
+        << success("Platform team\n");
     QTest::newRow("get: second field write-only is printed")
-            << get << QByteArray() << getReply(0, {vlan, fieldDefinition("secret", "TEXT", "hidden", "WRITE_ONLY")})
-            << success("120\nhidden\n");
+        << get << QByteArray() << getReply(0, {vlan, fieldDefinition("secret", "TEXT", "hidden", "WRITE_ONLY")})
+        << success("120\nhidden\n");
     QTest::newRow("get: write-only") << get << QByteArray()
                                      << getReply(0, {fieldDefinition("vlan", "TEXT", "hidden", "WRITE_ONLY"), vlan})
                                      << failure("Unable to read write-only attribute\n");
     QTest::newRow("get: write-only in lower case is printed")
-            << get << QByteArray() << getReply(0, {fieldDefinition("vlan", "TEXT", "shown", "write_only")})
-            << success("shown\n");
-    QTest::newRow("get: no documentation fields") << get << QByteArray() << getReply(0, {}) << failure("Undefined field\n");
+        << get << QByteArray() << getReply(0, {fieldDefinition("vlan", "TEXT", "shown", "write_only")})
+        << success("shown\n");
+    QTest::newRow("get: no documentation fields")
+        << get << QByteArray() << getReply(0, {}) << failure("Undefined field\n");
     QTest::newRow("get: device fields are no documentation fields")
-            << get << QByteArray() << answer(replyObject("docs-getbyname", 0, {vlan})) << failure("Undefined field\n");
+        << get << QByteArray() << answer(replyObject("docs-getbyname", 0, {vlan})) << failure("Undefined field\n");
     QTest::newRow("get: res 1") << get << QByteArray() << getReply(1, {vlan}, "No such document")
                                 << failure("No such document\n");
-    QTest::newRow("get: res 2 ends with its text") << get << QByteArray() << getReply(2, {vlan}, "Busy")
-                                                   << failure("Busy\n");
+    QTest::newRow("get: res 2 ends with its text")
+        << get << QByteArray() << getReply(2, {vlan}, "Busy") << failure("Busy\n");
     QTest::newRow("get: res 1 without a text") << get << QByteArray() << getReply(1, {}) << failure("\n");
     QTest::newRow("get: closed without a reply: no time-out message")
-            << get << QByteArray() << QStringList{read, close} << failure(unfilled);
+        << get << QByteArray() << QStringList{read, close} << failure(unfilled);
     QTest::newRow("get: an array") << get << QByteArray() << QStringList{read, ScriptedPeer::send("[{\"res\":0}]")}
                                    << failure(unfilled);
     QTest::newRow("get: documentation fields given as an object")
-            << get << QByteArray()
-            << QStringList{read, ScriptedPeer::send("{\"cmd\":\"docs-getbyname\",\"res\":0,\"cdFields\":{\"a\":1}}")}
-            << failure("Undefined field\n");
+        << get << QByteArray()
+        << QStringList{read, ScriptedPeer::send("{\"cmd\":\"docs-getbyname\",\"res\":0,\"cdFields\":{\"a\":1}}")}
+        << failure("Undefined field\n");
     QTest::newRow("get: an element that is no object reads as an empty field")
-            << get << QByteArray()
-            << QStringList{read, ScriptedPeer::send("{\"cmd\":\"docs-getbyname\",\"res\":0,\"cdFields\":[7]}")}
-            << success("\n");
+        << get << QByteArray()
+        << QStringList{read, ScriptedPeer::send("{\"cmd\":\"docs-getbyname\",\"res\":0,\"cdFields\":[7]}")}
+        << success("\n");
     QTest::newRow("get: rendered by the reply's own command")
-            << get << QByteArray()
-            << answer(documentationReply("docs-optionsbyname", 0, {documentationField(layerField(), coreSwitch())}))
-            << success("c-1=Core\nc-2=Distribution\n");
+        << get << QByteArray()
+        << answer(documentationReply("docs-optionsbyname", 0, {documentationField(layerField(), coreSwitch())}))
+        << success("c-1=Core\nc-2=Distribution\n");
 
     const QStringList options{"org-options", "network devices", "layer"};
-    const QJsonObject optionsReply =
-            documentationReply("docs-optionsbytemplatename", 0, {documentationField(layerField(), coreSwitch())});
-    QTest::newRow("options: sorted by uid") << options << QByteArray() << answer(optionsReply)
-                                            << success("c-1=Core\nc-2=Distribution\n");
-    QTest::newRow("options: res 2 prints its lines and fails") << options << QByteArray()
-                                                               << answer(withKey(optionsReply, "res", 2))
-                                                               << failure("c-1=Core\nc-2=Distribution\n");
+    const QJsonObject optionsReply = documentationReply("docs-optionsbytemplatename", 0,
+                                                        {documentationField(layerField(), coreSwitch())});
+    QTest::newRow("options: sorted by uid")
+        << options << QByteArray() << answer(optionsReply) << success("c-1=Core\nc-2=Distribution\n");
+    QTest::newRow("options: res 2 prints its lines and fails")
+        << options << QByteArray() << answer(withKey(optionsReply, "res", 2))
+        << failure("c-1=Core\nc-2=Distribution\n");
     QTest::newRow("options: res 1") << options << QByteArray()
                                     << answer(withKey(withKey(optionsReply, "res", 1), "errorText", "Unknown field"))
                                     << failure("Unknown field\n");
     QTest::newRow("options: no check of write-only")
-            << options << QByteArray()
-            << answer(documentationReply("docs-optionsbytemplatename", 0,
-                                         {documentationField(withKey(layerField(), "scriptPermission", "WRITE_ONLY"),
-                                                             coreSwitch())}))
-            << success("c-1=Core\nc-2=Distribution\n");
-    QTest::newRow("options: no documentation fields") << options << QByteArray()
-                                                      << answer(replyObject("docs-optionsbytemplatename", 0))
-                                                      << success("\n");
-    QTest::newRow("options: closed without a reply") << options << QByteArray() << QStringList{read, close}
-                                                     << failure(unfilled);
+        << options << QByteArray()
+        << answer(documentationReply("docs-optionsbytemplatename", 0,
+                                     {documentationField(withKey(layerField(), "scriptPermission", "WRITE_ONLY"),
+                                                         coreSwitch())}))
+        << success("c-1=Core\nc-2=Distribution\n");
+    QTest::newRow("options: no documentation fields")
+        << options << QByteArray() << answer(replyObject("docs-optionsbytemplatename", 0)) << success("\n");
+    QTest::newRow("options: closed without a reply")
+        << options << QByteArray() << QStringList{read, close} << failure(unfilled);
 }
 
 // What each reply prints, on which stream, with which status.
@@ -345,27 +346,28 @@ void TestE2eDocumentationFieldReading::refusedWithoutConnecting_data()
 
     const ExpectedOutcome undefined = failure("Undefined command. Call 'corvane-cli help' to get help\n");
     QTest::newRow("get with three words, their case kept")
-            << QStringList{"get", "Servers", "Doc", "Total", "MORE"} << QByteArray()
-            << failure("Wrong params count: 3 / Doc Total MORE\n");
+        << QStringList{"get", "Servers", "Doc", "Total", "MORE"} << QByteArray()
+        << failure("Wrong params count: 3 / Doc Total MORE\n");
     QTest::newRow("get with four words, one of them quoted")
-            << QStringList{"get", "12", "a b", "c", "d", "e"} << QByteArray() << failure("Wrong params count: 4 / a b c d e\n");
-    QTest::newRow("get with an empty template word") << QStringList{"get", "", "doc", "total"} << QByteArray()
-                                                     << undefined;
-    QTest::newRow("get with a modifier and no template word") << QStringList{"get", "--ids"} << QByteArray()
-                                                              << undefined;
-    QTest::newRow("org-options with no further words") << QStringList{"org-options", "servers"} << QByteArray()
-                                                       << failure("Wrong params count: 0 / \n");
-    QTest::newRow("org-options with an empty template word") << QStringList{"org-options", ""} << QByteArray()
-                                                             << failure("Wrong params count: 0 / \n");
+        << QStringList{"get", "12", "a b", "c", "d", "e"} << QByteArray()
+        << failure("Wrong params count: 4 / a b c d e\n");
+    QTest::newRow("get with an empty template word")
+        << QStringList{"get", "", "doc", "total"} << QByteArray() << undefined;
+    QTest::newRow("get with a modifier and no template word")
+        << QStringList{"get", "--ids"} << QByteArray() << undefined;
+    QTest::newRow("org-options with no further words")
+        << QStringList{"org-options", "servers"} << QByteArray() << failure("Wrong params count: 0 / \n");
+    QTest::newRow("org-options with an empty template word")
+        << QStringList{"org-options", ""} << QByteArray() << failure("Wrong params count: 0 / \n");
     QTest::newRow("org-options alone") << QStringList{"org-options"} << QByteArray()
                                        << failure("Wrong params count: 0 / \n");
     QTest::newRow("org-options with three words") << QStringList{"org-options", "servers", "A", "b", "C"}
                                                   << QByteArray() << failure("Wrong params count: 3 / A b C\n");
     QTest::newRow("templates: standard input too large")
-            << QStringList{"templates", "--stdin"} << QByteArray(1048577, 'x')
-            << failure("stdin data exceeds maximum allowed size of 1MB\n");
-    QTest::newRow("documents: unknown codec") << QStringList{"documents", "--stdin=nosuch", "1"} << QByteArray()
-                                              << failure("Unknown stdin codec: nosuch\n");
+        << QStringList{"templates", "--stdin"} << QByteArray(1048577, 'x')
+        << failure("stdin data exceeds maximum allowed size of 1MB\n");
+    QTest::newRow("documents: unknown codec")
+        << QStringList{"documents", "--stdin=nosuch", "1"} << QByteArray() << failure("Unknown stdin codec: nosuch\n");
 }
 
 // Word counts and the grammar's own refusals: the message, and no connection.
@@ -410,20 +412,20 @@ void TestE2eDocumentationFieldReading::againstSampleAgent_data()
                                << success("1=Network Devices\n2=Server Runbook\n3=Onboarding\n");
     QTest::newRow("template names") << QStringList{"templates", "--names"}
                                     << success("Network Devices\nServer Runbook\nOnboarding\n");
-    QTest::newRow("created documents of every template") << QStringList{"documents"}
-                                                         << success("101=Core Switch\n201=Runbook\n");
-    QTest::newRow("documents of a template by name") << QStringList{"documents", "--ids", "Network Devices"}
-                                                     << success("101\n");
+    QTest::newRow("created documents of every template")
+        << QStringList{"documents"} << success("101=Core Switch\n201=Runbook\n");
+    QTest::newRow("documents of a template by name")
+        << QStringList{"documents", "--ids", "Network Devices"} << success("101\n");
     QTest::newRow("a template without created documents") << QStringList{"documents", "3"} << success("\n");
     QTest::newRow("get by template id") << QStringList{"get", "2", "owner"} << success("Platform team\n");
     QTest::newRow("get by template name") << QStringList{"get", "Server Runbook", "restartprocedure"}
                                           << success("Drain node\nRestart service\nVerify health\n");
     QTest::newRow("get by document") << QStringList{"get", "1", "Core Switch", "vlan"} << success("120\n");
-    QTest::newRow("get of a document not created") << QStringList{"get", "1", "Edge Router", "firmware"}
-                                                   << success("\n");
+    QTest::newRow("get of a document not created")
+        << QStringList{"get", "1", "Edge Router", "firmware"} << success("\n");
     QTest::newRow("get from a template of two documents")
-            << QStringList{"get", "network devices", "vlan"}
-            << failure("The template 'Network Devices' has 2 documents: name the document\n");
+        << QStringList{"get", "network devices", "vlan"}
+        << failure("The template 'Network Devices' has 2 documents: name the document\n");
     QTest::newRow("options by template") << QStringList{"org-options", "server runbook", "criticality"}
                                          << success("d4b2-01=High\nd4b2-02=Medium\nd4b2-03=Low\n");
     QTest::newRow("options by document") << QStringList{"org-options", "1", "Core Switch", "layer"}

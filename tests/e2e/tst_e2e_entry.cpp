@@ -108,7 +108,7 @@ QByteArray codecListLine(const QStringList &codecNames)
     return probe.readAllStandardOutput();
 }
 
-}
+} // namespace
 
 class TestEntryEndToEnd : public QObject
 {
@@ -138,13 +138,14 @@ void TestEntryEndToEnd::versionFlags_data()
 
     QTest::newRow("app version") << QStringList{"-app-version"}
                                  << QRegularExpression::escape(CORVANE_PROJECT_VERSION "\n");
-    QTest::newRow("qt version built against") << QStringList{"-qt-version"}
-                                              << QRegularExpression::escape(QT_VERSION_STR "\n");
+    QTest::newRow("qt version built against")
+        << QStringList{"-qt-version"} << QRegularExpression::escape(QT_VERSION_STR "\n");
     QTest::newRow("bits") << QStringList{"-bits"} << "8\n";
     QTest::newRow("git hash") << QStringList{"-git-hash"} << "[0-9a-f]{9}\n";
     QTest::newRow("git describe") << QStringList{"-git-version"} << "[^\n]+-[0-9]+-g[0-9a-f]{9}\n";
     QTest::newRow("git branch") << QStringList{"-git-branch"} << "[^\n]+\n";
-    QTest::newRow("build time") << QStringList{"-app-buildts"} << "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z\n";
+    QTest::newRow("build time") << QStringList{"-app-buildts"}
+                                << "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z\n";
     QTest::newRow("only the first argument counts") << QStringList{"-bits", "help"} << "8\n";
     QTest::newRow("later words are not looked at") << QStringList{"-bits", "--stdin=bogus"} << "8\n";
     QTest::newRow("one flag after another") << QStringList{"-bits", "-app-version"} << "8\n";
@@ -186,7 +187,8 @@ void TestEntryEndToEnd::commandLines_data()
     QTest::addColumn<int>("status");
 
     const QByteArray help = helpText + "\n";
-    const auto printsHelp = [&](const char *name, const QStringList &arguments, const QByteArray &input = QByteArray()) {
+    const auto printsHelp = [&](const char *name, const QStringList &arguments,
+                                const QByteArray &input = QByteArray()) {
         QTest::newRow(name) << arguments << input << help << QByteArray() << 0;
     };
     const auto fails = [](const char *name, const QStringList &arguments, const QByteArray &error,
@@ -245,8 +247,7 @@ void TestEntryEndToEnd::commandLines_data()
     fails("unknown codec name for a pipe", {"help", "--PIPE=Bogus"}, "Unknown stdin codec: bogus\n");
     fails("unknown codec name for an unknown command word", {"frobnicate", "--stdin=BOGUS"},
           "Unknown stdin codec: bogus\n");
-    fails("unknown codec name without a command row", {"get", "--stdin=BOGUS", "name"},
-          "Unknown stdin codec: bogus\n");
+    fails("unknown codec name without a command row", {"get", "--stdin=BOGUS", "name"}, "Unknown stdin codec: bogus\n");
     fails("unknown first codec name", {"help", "--stdin=bogus=utf-8"}, "Unknown stdin codec: bogus\n");
     fails("codec checked before the size", {"help", "--stdin=bogus"}, "Unknown stdin codec: bogus\n",
           QByteArray(inputLimit + 1, 'x'));
@@ -278,12 +279,12 @@ void TestEntryEndToEnd::codecs_data()
     QTest::addColumn<QStringList>("usedCodecs");
 
     QTest::newRow("codecs") << QStringList{"codecs"} << QByteArray() << QStringList();
-    QTest::newRow("codecs ignores further words") << QStringList{"codecs", "x", "--stdin=bogus"} << QByteArray()
-                                                  << QStringList();
-    QTest::newRow("codecs after reading standard input") << QStringList{"codecs", "--stdin"}
-                                                         << QByteArray("input") << QStringList();
-    QTest::newRow("codecs after using a named codec") << QStringList{"codecs", "--stdin=CP437"}
-                                                      << QByteArray("input") << QStringList{"cp437"};
+    QTest::newRow("codecs ignores further words")
+        << QStringList{"codecs", "x", "--stdin=bogus"} << QByteArray() << QStringList();
+    QTest::newRow("codecs after reading standard input")
+        << QStringList{"codecs", "--stdin"} << QByteArray("input") << QStringList();
+    QTest::newRow("codecs after using a named codec")
+        << QStringList{"codecs", "--stdin=CP437"} << QByteArray("input") << QStringList{"cp437"};
 }
 
 void TestEntryEndToEnd::codecs()

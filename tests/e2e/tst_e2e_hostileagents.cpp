@@ -32,9 +32,9 @@ namespace {
 
 // How the peer leaves the connection after its last answer.
 enum class Ending {
-    KeepOpen,  // reads until the tool closes
-    Close,     // closes at once
-    Stall      // reads nothing more until the tool closes
+    KeepOpen, // reads until the tool closes
+    Close,    // closes at once
+    Stall     // reads nothing more until the tool closes
 };
 
 // One hostile agent: it reads each request in turn and answers it, in one write, with the next
@@ -259,7 +259,8 @@ void check(const StartedCase &started, const CliOutcome &outcome)
     const qint64 peak = started.tool->peakRssBytes();
     const qint64 allowance = peakRssAllowance(hostile.agent) + hostile.extraPeakRss;
     QVERIFY2(peak > 0 && peak <= allowance,
-             qPrintable(QStringLiteral("%1: peak RSS %2 bytes, allowed %3").arg(hostile.name).arg(peak).arg(allowance)));
+             qPrintable(
+                 QStringLiteral("%1: peak RSS %2 bytes, allowed %3").arg(hostile.name).arg(peak).arg(allowance)));
 }
 
 // Replies that end a run at once, with their results.
@@ -511,18 +512,18 @@ void TestE2eHostileAgents::setRequestAfterHostileLookup_data()
     QTest::addColumn<QByteArray>("lookup");
     QTest::addColumn<QByteArray>("sentMember");
 
-    QTest::newRow("invalid UTF-8 decoded") << lookupReplyWith("entityType", "\"N\xFFODE\"")
-                                           << QByteArray("\"entityType\":\"N\xEF\xBF\xBDODE\"");
+    QTest::newRow("invalid UTF-8 decoded")
+        << lookupReplyWith("entityType", "\"N\xFFODE\"") << QByteArray("\"entityType\":\"N\xEF\xBF\xBDODE\"");
     QTest::newRow("escaped NUL kept") << lookupReplyWith("entityType", "\"N\\u0000ODE\"")
                                       << QByteArray("\"entityType\":\"N\\u0000ODE\"");
     QTest::newRow("lone surrogate kept") << lookupReplyWith("entityType", "\"N\\udbffODE\"")
                                          << QByteArray("\"entityType\":\"N\\udbffODE\"");
-    QTest::newRow("id beyond 2^53 written through a double") << lookupReplyWith("attributeId", "9007199254740993")
-                                                             << QByteArray("\"attributeId\":9007199254740992,");
+    QTest::newRow("id beyond 2^53 written through a double")
+        << lookupReplyWith("attributeId", "9007199254740993") << QByteArray("\"attributeId\":9007199254740992,");
     QTest::newRow("value id -0 written as 0") << lookupReplyWith("valueId", "-0") << QByteArray("\"valueId\":0,");
     QTest::newRow("duplicated type, the last one counts")
-            << lookupReplyWith("attributeType", "\"NUMERIC\",\"attributeType\":\"TEXT\"")
-            << QByteArray("\"attributeType\":\"TEXT\",");
+        << lookupReplyWith("attributeType", "\"NUMERIC\",\"attributeType\":\"TEXT\"")
+        << QByteArray("\"attributeType\":\"TEXT\",");
 }
 
 // The set request carries the lookup's field as the tool read it, with the new value.

@@ -86,15 +86,14 @@ void TestE2eStandardStreams::unreadableInput_data()
     const QStringList set{"set", "--stdin", "assetowner"};
     QTest::newRow("set, input closed") << set << closedInput() << closed;
     QTest::newRow("set, input a directory") << set << fromDirectory << directory;
-    QTest::newRow("set with a codec, input closed") << QStringList{"set", "--stdin=UTF-8", "assetowner"}
-                                                    << closedInput() << closed;
-    QTest::newRow("get, input a directory") << QStringList{"get", "--pipe", "assetowner"} << fromDirectory
-                                            << directory;
+    QTest::newRow("set with a codec, input closed")
+        << QStringList{"set", "--stdin=UTF-8", "assetowner"} << closedInput() << closed;
+    QTest::newRow("get, input a directory") << QStringList{"get", "--pipe", "assetowner"} << fromDirectory << directory;
     QTest::newRow("clear, input closed") << QStringList{"clear", "--stdin", "assetowner"} << closedInput() << closed;
     QTest::newRow("help, input closed") << QStringList{"help", "--stdin"} << closedInput() << closed;
     QTest::newRow("codecs, input a directory") << QStringList{"codecs", "--stdin"} << fromDirectory << directory;
-    QTest::newRow("unknown command word, input closed") << QStringList{"frobnicate", "--stdin"} << closedInput()
-                                                        << closed;
+    QTest::newRow("unknown command word, input closed")
+        << QStringList{"frobnicate", "--stdin"} << closedInput() << closed;
 }
 
 // The command ends before it sends anything, and the field keeps its value.

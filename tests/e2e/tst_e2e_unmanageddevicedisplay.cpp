@@ -20,9 +20,15 @@ namespace {
 
 QJsonObject customField(const QJsonValue &name, const QString &type, const QJsonValue &value, int id)
 {
-    return QJsonObject{{"advancedSettings", QJsonObject()}, {"attributeId", id},     {"attributeName", name},
-                       {"attributeType", type},             {"entityType", "NODE"}, {"scriptPermission", "READ_WRITE"},
-                       {"updateTime", 1700000000000.0},     {"value", value},       {"valueOptions", QJsonArray()}};
+    return QJsonObject{{"advancedSettings", QJsonObject()},
+                       {"attributeId", id},
+                       {"attributeName", name},
+                       {"attributeType", type},
+                       {"entityType", "NODE"},
+                       {"scriptPermission", "READ_WRITE"},
+                       {"updateTime", 1700000000000.0},
+                       {"value", value},
+                       {"valueOptions", QJsonArray()}};
 }
 
 // Each device differs from its neighbours: texts to escape and beyond ASCII, dates absent,
@@ -31,8 +37,8 @@ QJsonObject customField(const QJsonValue &name, const QString &type, const QJson
 QJsonObject mixedDevice(int index)
 {
     const QString grinning = QString::fromUtf8("\U0001F600");
-    const QStringList names{"Printer",  "Display \"Hall\"", "Scanner\\2", QString::fromUtf8("T\u00e9l\u00e9phone"),
-                            "Tab\there", "Line\nbreak",     grinning,     QString(199, QLatin1Char('n')) + grinning};
+    const QStringList names{"Printer",   "Display \"Hall\"", "Scanner\\2", QString::fromUtf8("T\u00e9l\u00e9phone"),
+                            "Tab\there", "Line\nbreak",      grinning,     QString(199, QLatin1Char('n')) + grinning};
     const QStringList statuses{"In use", "Inventory", "", "RETIRED"};
     const QJsonValue dates[] = {"2021-03-04", "2023-02-29", "", QJsonValue::Null, 20210304, "0001-01-01", "9999-12-31"};
     const QJsonValue amounts[] = {1299.0, 649.5, 2e15, 0, -3, "12", 0.1};

@@ -56,11 +56,15 @@ QJsonObject mixedDevice()
                        {"purchaseAmount", 312.75},
                        {"assignToDeviceUser", true},
                        {"customFieldValues",
-                        QJsonArray{QJsonObject{{"attributeName", "Warranty"}, {"attributeType", "DATE"},
+                        QJsonArray{QJsonObject{{"attributeName", "Warranty"},
+                                               {"attributeType", "DATE"},
                                                {"value", qint64(1709164800000)}},
-                                   QJsonObject{{"attributeName", "lastaudit"}, {"attributeType", "DATE_TIME"},
+                                   QJsonObject{{"attributeName", "lastaudit"},
+                                               {"attributeType", "DATE_TIME"},
                                                {"value", qint64(1730817000000)}},
-                                   QJsonObject{{"attributeName", ""}, {"attributeId", 17}, {"attributeType", "TEXT"},
+                                   QJsonObject{{"attributeName", ""},
+                                               {"attributeId", 17},
+                                               {"attributeType", "TEXT"},
                                                {"value", "\u00dcn\u00efcode"}}}}};
 }
 
@@ -69,7 +73,8 @@ const QByteArray mixedDeviceShown("{\n"
                                   "    \"assetSerialNumber\": \"\",\n"
                                   "    \"assetStatus\": \"In use\",\n"
                                   "    \"customFieldValues\": {\n"
-                                  "        \"17\": \"\xc3\x9cn\xc3\xaf" "code\",\n"
+                                  "        \"17\": \"\xc3\x9cn\xc3\xaf"
+                                  "code\",\n"
                                   "        \"lastaudit\": \"2024-11-05T14:30:00Z\",\n"
                                   "        \"warranty\": \"2024-02-29\"\n"
                                   "    },\n"
@@ -88,7 +93,10 @@ const QByteArray mixedDeviceShown("{\n"
 // A device with an impossible date and an amount above the cap.
 QJsonObject oddDevice()
 {
-    return QJsonObject{{"id", -3}, {"name", "Spare"}, {"purchaseDate", "2024-02-30"}, {"purchaseAmount", 2e15},
+    return QJsonObject{{"id", -3},
+                       {"name", "Spare"},
+                       {"purchaseDate", "2024-02-30"},
+                       {"purchaseAmount", 2e15},
                        {"futureKey", "dropped"}};
 }
 
@@ -111,9 +119,9 @@ const QByteArray oddDeviceInArray("    {\n"
 // The sample agent's devices in the display form.
 QJsonObject sampleDisplay(int id)
 {
-    const QJsonObject empty{{"assetId", ""},         {"assetSerialNumber", ""}, {"assetStatus", ""},
-                            {"endOfLifeDate", ""},   {"expectedLifetime", ""},  {"purchaseAmount", 0},
-                            {"purchaseDate", ""},    {"warrantyEndDate", ""},   {"warrantyStartDate", ""}};
+    const QJsonObject empty{{"assetId", ""},       {"assetSerialNumber", ""}, {"assetStatus", ""},
+                            {"endOfLifeDate", ""}, {"expectedLifetime", ""},  {"purchaseAmount", 0},
+                            {"purchaseDate", ""},  {"warrantyEndDate", ""},   {"warrantyStartDate", ""}};
     QJsonObject device = empty;
     const auto set = [&](const QJsonObject &members) {
         for (auto it = members.constBegin(); it != members.constEnd(); ++it)
@@ -121,20 +129,39 @@ QJsonObject sampleDisplay(int id)
     };
     switch (id) {
     case 1:
-        set({{"id", 1}, {"name", "Conference Room Display"}, {"role", "Display"}, {"relation", "Meeting Room 2"},
-             {"assetId", "DSP-0007"}, {"assetStatus", "In use"}, {"assetSerialNumber", "LG55-88213"},
-             {"expectedLifetime", "5 years"}, {"purchaseDate", "2023-02-14"}, {"warrantyStartDate", "2023-02-14"},
-             {"warrantyEndDate", "2026-02-13"}, {"endOfLifeDate", "2028-02-14"}, {"purchaseAmount", 1299},
+        set({{"id", 1},
+             {"name", "Conference Room Display"},
+             {"role", "Display"},
+             {"relation", "Meeting Room 2"},
+             {"assetId", "DSP-0007"},
+             {"assetStatus", "In use"},
+             {"assetSerialNumber", "LG55-88213"},
+             {"expectedLifetime", "5 years"},
+             {"purchaseDate", "2023-02-14"},
+             {"warrantyStartDate", "2023-02-14"},
+             {"warrantyEndDate", "2026-02-13"},
+             {"endOfLifeDate", "2028-02-14"},
+             {"purchaseAmount", 1299},
              {"customFieldValues", QJsonObject{{"assetowner", "Facilities"}}}});
         break;
     case 2:
-        set({{"id", 2}, {"name", "Lab Printer"}, {"role", "Printer"}, {"relation", "Lab 1"},
-             {"assetStatus", "Maintenance"}, {"assetSerialNumber", "HP-M479-5521"}, {"expectedLifetime", "4 years"},
-             {"purchaseDate", "2022-06-01"}, {"purchaseAmount", 649.5}});
+        set({{"id", 2},
+             {"name", "Lab Printer"},
+             {"role", "Printer"},
+             {"relation", "Lab 1"},
+             {"assetStatus", "Maintenance"},
+             {"assetSerialNumber", "HP-M479-5521"},
+             {"expectedLifetime", "4 years"},
+             {"purchaseDate", "2022-06-01"},
+             {"purchaseAmount", 649.5}});
         break;
     default:
-        set({{"id", 3}, {"name", "Spare Laptop"}, {"role", "Laptop"}, {"relation", "IT Storage"},
-             {"assetStatus", "Inventory"}, {"expectedLifetime", "3 years"}});
+        set({{"id", 3},
+             {"name", "Spare Laptop"},
+             {"role", "Laptop"},
+             {"relation", "IT Storage"},
+             {"assetStatus", "Inventory"},
+             {"expectedLifetime", "3 years"}});
         break;
     }
     return device;
@@ -187,33 +214,32 @@ void TestE2eUnmanagedDeviceListing::filterWords_data()
     QTest::newRow("relation and id") << QStringList{"unmanaged-get", "--relation=Lab 1", "--id=12"} << noToken
                                      << filterDevice("", "Lab 1", 12);
     QTest::newRow("blanks around the texts trimmed")
-            << QStringList{"unmanaged-get", "--role= \tPrinter  ", "--relation=  Lab 1 "} << noToken
-            << filterDevice("Printer", "Lab 1", 0);
+        << QStringList{"unmanaged-get", "--role= \tPrinter  ", "--relation=  Lab 1 "} << noToken
+        << filterDevice("Printer", "Lab 1", 0);
     QTest::newRow("double quotes removed") << QStringList{"unmanaged-get", "--relation=\"Lab \"1\"", "--role=\"\"a\""}
                                            << noToken << filterDevice("a", "Lab 1", 0);
     QTest::newRow("a role of blanks alone: a filter device, its role empty")
-            << QStringList{"unmanaged-get", "--role=\" \""} << noToken << filterDevice("", "", 0);
-    QTest::newRow("an id that is no number: id 0") << QStringList{"unmanaged-get", "--id=abc"} << noToken
-                                                    << filterDevice("", "", 0);
-    QTest::newRow("an id beyond 32 bits: its low 32 bits") << QStringList{"unmanaged-get", "--id=4294967298"}
-                                                           << noToken << filterDevice("", "", 2);
-    QTest::newRow("an id whose low 32 bits are negative") << QStringList{"unmanaged-get", "--id=2147483648"}
-                                                          << noToken << filterDevice("", "", -2147483647 - 1);
+        << QStringList{"unmanaged-get", "--role=\" \""} << noToken << filterDevice("", "", 0);
+    QTest::newRow("an id that is no number: id 0")
+        << QStringList{"unmanaged-get", "--id=abc"} << noToken << filterDevice("", "", 0);
+    QTest::newRow("an id beyond 32 bits: its low 32 bits")
+        << QStringList{"unmanaged-get", "--id=4294967298"} << noToken << filterDevice("", "", 2);
+    QTest::newRow("an id whose low 32 bits are negative")
+        << QStringList{"unmanaged-get", "--id=2147483648"} << noToken << filterDevice("", "", -2147483647 - 1);
     QTest::newRow("an id in quotes") << QStringList{"unmanaged-get", "--id=\"7\""} << noToken
                                      << filterDevice("", "", 7);
-    QTest::newRow("capital prefix alone: no device") << QStringList{"unmanaged-get", "--ROLE=Printer"} << noToken
-                                                     << QJsonArray();
+    QTest::newRow("capital prefix alone: no device")
+        << QStringList{"unmanaged-get", "--ROLE=Printer"} << noToken << QJsonArray();
     QTest::newRow("capital prefix ignored beside another")
-            << QStringList{"unmanaged-get", "--Relation=Lab 1", "--id=3"} << noToken << filterDevice("", "", 3);
+        << QStringList{"unmanaged-get", "--Relation=Lab 1", "--id=3"} << noToken << filterDevice("", "", 3);
     QTest::newRow("a later word replaces an earlier one")
-            << QStringList{"unmanaged-get", "--role=Printer", "--role=Laptop"} << noToken
-            << filterDevice("Laptop", "", 0);
-    QTest::newRow("texts all empty: no device") << QStringList{"unmanaged-get", "--role=", "--id=\"\""} << noToken
-                                                << QJsonArray();
+        << QStringList{"unmanaged-get", "--role=Printer", "--role=Laptop"} << noToken << filterDevice("Laptop", "", 0);
+    QTest::newRow("texts all empty: no device")
+        << QStringList{"unmanaged-get", "--role=", "--id=\"\""} << noToken << QJsonArray();
     QTest::newRow("other words ignored") << QStringList{"unmanaged-get", "printers", "--relation=Lab"} << noToken
                                          << filterDevice("", "Lab", 0);
-    QTest::newRow("the environment's token") << QStringList{"unmanaged-get", "--id=1"} << "chain-\u00e9"
-                                             << filterDevice("", "", 1);
+    QTest::newRow("the environment's token")
+        << QStringList{"unmanaged-get", "--id=1"} << "chain-\u00e9" << filterDevice("", "", 1);
 }
 
 // One listing request: no device, or one filter device in the request form.
@@ -267,10 +293,10 @@ void TestE2eUnmanagedDeviceListing::displayShapes_data()
 
     QTest::newRow("no device: an empty line") << deviceReply("unmanaged-get", 0) << QByteArray("\n");
     QTest::newRow("devices given as an object: none")
-            << compactJson(withKey(replyObject("unmanaged-get", 0), "cfUnmanagedDevices", mixedDevice()))
-            << QByteArray("\n");
+        << compactJson(withKey(replyObject("unmanaged-get", 0), "cfUnmanagedDevices", mixedDevice()))
+        << QByteArray("\n");
     QTest::newRow("one device: the object alone")
-            << deviceReply("unmanaged-get", 0, {mixedDevice()}) << mixedDeviceShown + "\n";
+        << deviceReply("unmanaged-get", 0, {mixedDevice()}) << mixedDeviceShown + "\n";
     QByteArray mixedInArray;
     for (const QByteArray &line : mixedDeviceShown.split('\n')) {
         if (!line.isEmpty())
@@ -278,12 +304,12 @@ void TestE2eUnmanagedDeviceListing::displayShapes_data()
     }
     mixedInArray.chop(1);
     QTest::newRow("two devices: an array in reply order")
-            << deviceReply("unmanaged-get", 0, {mixedDevice(), oddDevice()})
-            << "[\n" + mixedInArray + ",\n" + oddDeviceInArray + "]\n\n";
+        << deviceReply("unmanaged-get", 0, {mixedDevice(), oddDevice()})
+        << "[\n" + mixedInArray + ",\n" + oddDeviceInArray + "]\n\n";
     QTest::newRow("rendered whatever command the reply names")
-            << deviceReply("templates", 0, {oddDevice(), oddDevice(), oddDevice()})
-            << "[\n" + oddDeviceInArray.left(oddDeviceInArray.size() - 1) + ",\n"
-                    + oddDeviceInArray.left(oddDeviceInArray.size() - 1) + ",\n" + oddDeviceInArray + "]\n\n";
+        << deviceReply("templates", 0, {oddDevice(), oddDevice(), oddDevice()})
+        << "[\n" + oddDeviceInArray.left(oddDeviceInArray.size() - 1) + ",\n"
+            + oddDeviceInArray.left(oddDeviceInArray.size() - 1) + ",\n" + oddDeviceInArray + "]\n\n";
 }
 
 // The reply's devices in the display form, indented by four blanks; the indented text ends with
@@ -307,19 +333,19 @@ void TestE2eUnmanagedDeviceListing::failedReplies_data()
     const QString read = ScriptedPeer::read();
     const QByteArray unfilled("Unable to fill operation type\n");
     QTest::newRow("res 1: the error text alone")
-            << QStringList{read, ScriptedPeer::send(deviceReply("unmanaged-get", 1, {mixedDevice()}, "No access"))}
-            << QByteArray("No access\n");
+        << QStringList{read, ScriptedPeer::send(deviceReply("unmanaged-get", 1, {mixedDevice()}, "No access"))}
+        << QByteArray("No access\n");
     QTest::newRow("res 2 without a text: an empty line")
-            << QStringList{read, ScriptedPeer::send(deviceReply("unmanaged-get", 2, {mixedDevice()}))}
-            << QByteArray("\n");
-    QTest::newRow("no command") << QStringList{read, ScriptedPeer::send(compactJson(withKey(
-                                                             replyObject("unmanaged-get", 0), "cmd", QJsonValue::Undefined)))}
+        << QStringList{read, ScriptedPeer::send(deviceReply("unmanaged-get", 2, {mixedDevice()}))} << QByteArray("\n");
+    QTest::newRow("no command") << QStringList{read,
+                                               ScriptedPeer::send(compactJson(withKey(replyObject("unmanaged-get", 0),
+                                                                                      "cmd", QJsonValue::Undefined)))}
                                 << unfilled;
     QTest::newRow("closed without a reply") << QStringList{read, ScriptedPeer::close()} << unfilled;
     QTest::newRow("half a reply, then closed")
-            << QStringList{read, ScriptedPeer::send(deviceReply("unmanaged-get", 0, {mixedDevice()}).left(30)),
-                           ScriptedPeer::close()}
-            << unfilled;
+        << QStringList{read, ScriptedPeer::send(deviceReply("unmanaged-get", 0, {mixedDevice()}).left(30)),
+                       ScriptedPeer::close()}
+        << unfilled;
 }
 
 // A reply with a non-zero res prints its error text alone on standard error, with status 1.
@@ -349,12 +375,11 @@ void TestE2eUnmanagedDeviceListing::againstSampleAgent_data()
 
     QTest::newRow("every device") << QStringList{"unmanaged-get"} << QList<int>{1, 2, 3};
     QTest::newRow("by id") << QStringList{"unmanaged-get", "--id=3"} << QList<int>{3};
-    QTest::newRow("by role in another letter case") << QStringList{"unmanaged-get", "--role= printer"}
-                                                    << QList<int>{2};
+    QTest::newRow("by role in another letter case") << QStringList{"unmanaged-get", "--role= printer"} << QList<int>{2};
     QTest::newRow("by relation and id") << QStringList{"unmanaged-get", "--relation=\"Meeting Room 2\"", "--id=1"}
                                         << QList<int>{1};
-    QTest::newRow("relation and id of different devices") << QStringList{"unmanaged-get", "--relation=Lab 1", "--id=1"}
-                                                          << QList<int>{};
+    QTest::newRow("relation and id of different devices")
+        << QStringList{"unmanaged-get", "--relation=Lab 1", "--id=1"} << QList<int>{};
     QTest::newRow("unknown id") << QStringList{"unmanaged-get", "--id=99"} << QList<int>{};
 }
 

@@ -35,7 +35,7 @@ namespace {
 const QString environmentToken = QStringLiteral("env-token-\u00e9");
 const QByteArray dateMessage("Date must be in the format \"YYYY-MM-DD\" and between the years 1975 and 2075");
 const QByteArray lifetimeMessage(
-        "Expected Lifetime must be one of the following: \"1 year\", \"2 years\", \"3 years\", \"4 years\", \"5 years\"");
+    "Expected Lifetime must be one of the following: \"1 year\", \"2 years\", \"3 years\", \"4 years\", \"5 years\"");
 const QByteArray statusMessage("Asset Status must be one of the following: \"Procurement\", \"Provisioning\", "
                                "\"Inventory\", \"In use\", \"Maintenance\", \"Retired\", \"Archived\"");
 const QByteArray sizeMessage("json data exceeds maximum allowed size of 1MB\n");
@@ -56,7 +56,10 @@ QJsonObject creatable(const QJsonObject &members = QJsonObject())
 
 QJsonObject deviceMessage(const QString &cmd, const QJsonArray &devices, const QString &token = QString(""))
 {
-    return QJsonObject{{"cmd", cmd}, {"cmdParams", QJsonArray()}, {"res", 0}, {"secureChainToken", token},
+    return QJsonObject{{"cmd", cmd},
+                       {"cmdParams", QJsonArray()},
+                       {"res", 0},
+                       {"secureChainToken", token},
                        {"cfUnmanagedDevices", devices}};
 }
 
@@ -68,9 +71,14 @@ QJsonObject lookupRequest(int id, const QString &token = QString(""))
 // A custom field as the tool writes it after reading it from an attribute object.
 QJsonObject fieldAsRead(const QJsonObject &members)
 {
-    QJsonObject field{{"attributeName", ""},     {"attributeType", ""},       {"entityType", ""},
-                      {"attributeScope", ""},   {"scriptPermission", ""},    {"valueOptions", QJsonArray()},
-                      {"advancedSettings", QJsonObject()}, {"updateTime", 0}};
+    QJsonObject field{{"attributeName", ""},
+                      {"attributeType", ""},
+                      {"entityType", ""},
+                      {"attributeScope", ""},
+                      {"scriptPermission", ""},
+                      {"valueOptions", QJsonArray()},
+                      {"advancedSettings", QJsonObject()},
+                      {"updateTime", 0}};
     for (auto it = members.constBegin(); it != members.constEnd(); ++it)
         field.insert(it.key(), it.value());
     return field;
@@ -79,9 +87,15 @@ QJsonObject fieldAsRead(const QJsonObject &members)
 // A custom field read from the object form: made afresh, so its time is the run's.
 QJsonObject fieldFromObjectForm(const QString &name, const QJsonValue &value)
 {
-    return QJsonObject{{"attributeName", name},          {"attributeType", ""},     {"entityType", ""},
-                       {"attributeScope", ""},           {"scriptPermission", ""},  {"valueOptions", QJsonArray()},
-                       {"advancedSettings", QJsonObject()}, {"value", value},       {"valueId", QJsonValue::Null},
+    return QJsonObject{{"attributeName", name},
+                       {"attributeType", ""},
+                       {"entityType", ""},
+                       {"attributeScope", ""},
+                       {"scriptPermission", ""},
+                       {"valueOptions", QJsonArray()},
+                       {"advancedSettings", QJsonObject()},
+                       {"value", value},
+                       {"valueId", QJsonValue::Null},
                        {"attributeId", QJsonValue::Null}};
 }
 
@@ -119,22 +133,23 @@ QByteArray writtenReply(const QString &cmd, int id, const QString &name)
 // A device as the agent stores it, with two custom fields.
 QJsonObject storedDevice()
 {
-    return requestFormDevice({{"id", 5},
-                              {"name", "Lab Printer"},
-                              {"role", "Printer"},
-                              {"relation", "Lab 1"},
-                              {"assetId", "PRN-5"},
-                              {"assetStatus", "Maintenance"},
-                              {"assetSerialNumber", "HP-1"},
-                              {"expectedLifetime", "4 years"},
-                              {"warrantyStartDate", "2022-06-01"},
-                              {"warrantyEndDate", "2025-05-31"},
-                              {"purchaseDate", "2022-06-01"},
-                              {"endOfLifeDate", "2026-06-01"},
-                              {"purchaseAmount", 649.5},
-                              {"assignToDeviceUser", true},
-                              {"customFieldValues", QJsonArray{fieldDefinition("cost center", "TEXT", "CC-1"),
-                                                               fieldDefinition("assetowner", "TEXT", "Lab")}}});
+    return requestFormDevice(
+        {{"id", 5},
+         {"name", "Lab Printer"},
+         {"role", "Printer"},
+         {"relation", "Lab 1"},
+         {"assetId", "PRN-5"},
+         {"assetStatus", "Maintenance"},
+         {"assetSerialNumber", "HP-1"},
+         {"expectedLifetime", "4 years"},
+         {"warrantyStartDate", "2022-06-01"},
+         {"warrantyEndDate", "2025-05-31"},
+         {"purchaseDate", "2022-06-01"},
+         {"endOfLifeDate", "2026-06-01"},
+         {"purchaseAmount", 649.5},
+         {"assignToDeviceUser", true},
+         {"customFieldValues",
+          QJsonArray{fieldDefinition("cost center", "TEXT", "CC-1"), fieldDefinition("assetowner", "TEXT", "Lab")}}});
 }
 
 QJsonObject withMembers(QJsonObject object, const QJsonObject &members)
@@ -232,7 +247,8 @@ void TestE2eUnmanagedDeviceWriting::sizeLimitThroughStandardInput()
     QCOMPARE(input.size(), 1048576);
 
     PeerRun run;
-    QVERIFY(runAgainstPeer({"unmanaged-new", "--stdin"}, answering({writtenReply("unmanaged-new", 4, "Lab Printer 2")}), run, input));
+    QVERIFY(runAgainstPeer({"unmanaged-new", "--stdin"}, answering({writtenReply("unmanaged-new", 4, "Lab Printer 2")}),
+                           run, input));
     compareOutcome(run.outcome, "Lab Printer 2 (id=4)\n", "", 0);
     QCOMPARE(run.messages, (QList<QJsonObject>{deviceMessage("unmanaged-new", {requestFormDevice(creatable())})}));
 }
@@ -246,9 +262,9 @@ void TestE2eUnmanagedDeviceWriting::sizeRefusedBeforeConnecting_data()
     QByteArray latin1 = json(creatable({{"assetId", QString(500000, QChar(0xe9))}}));
     latin1 = QString::fromUtf8(latin1).toLatin1() + QByteArray(100000 - (latin1.size() - 1000000), ' ');
     QTest::newRow("new: under 1 MiB of Latin-1, over it in UTF-8")
-            << QStringList{"unmanaged-new", "--stdin=ISO-8859-1"} << latin1;
+        << QStringList{"unmanaged-new", "--stdin=ISO-8859-1"} << latin1;
     QTest::newRow("set: under 1 MiB of Latin-1, over it in UTF-8")
-            << QStringList{"unmanaged-set", "--pipe=latin1"} << latin1;
+        << QStringList{"unmanaged-set", "--pipe=latin1"} << latin1;
 }
 
 // The limit counts the UTF-8 bytes of the decoded text, before any connection is made.
@@ -377,35 +393,36 @@ void TestE2eUnmanagedDeviceWriting::creationOnTheWire_data()
     const QByteArray none;
     const QJsonObject plain = requestFormDevice(creatable());
     QTest::newRow("the word after the command in its own letter case")
-            << QStringList{"unmanaged-new", json(creatable({{"assetId", "AbC"}}))} << none << noToken
-            << withKey(plain, "assetId", "AbC");
+        << QStringList{"unmanaged-new", json(creatable({{"assetId", "AbC"}}))} << none << noToken
+        << withKey(plain, "assetId", "AbC");
     QTest::newRow("further words ignored")
-            << QStringList{"unmanaged-new", json(creatable()), "{\"role\":\"other\"}", "x"} << none << noToken << plain;
-    QTest::newRow("standard input, further words ignored") << QStringList{"unmanaged-new", "--stdin", "{}"}
-                                                           << json(creatable()) + "\n" << noToken << plain;
+        << QStringList{"unmanaged-new", json(creatable()), "{\"role\":\"other\"}", "x"} << none << noToken << plain;
+    QTest::newRow("standard input, further words ignored")
+        << QStringList{"unmanaged-new", "--stdin", "{}"} << json(creatable()) + "\n"
+        << noToken << plain;
     QTest::newRow("standard input in a named codec")
-            << QStringList{"unmanaged-new", "--stdin=ISO-8859-1"}
-            << QString::fromUtf8(json(creatable({{"name", "Caf\u00e9"}}))).toLatin1() << noToken
-            << withKey(plain, "name", "Caf\u00e9");
-    QTest::newRow("the environment's token") << QStringList{"unmanaged-new", json(creatable())} << none
-                                             << environmentToken << plain;
+        << QStringList{"unmanaged-new", "--stdin=ISO-8859-1"}
+        << QString::fromUtf8(json(creatable({{"name", "Caf\u00e9"}}))).toLatin1() << noToken
+        << withKey(plain, "name", "Caf\u00e9");
+    QTest::newRow("the environment's token")
+        << QStringList{"unmanaged-new", json(creatable())} << none << environmentToken << plain;
     QTest::newRow("id given as a string reads 0")
-            << QStringList{"unmanaged-new", json(creatable({{"id", "5"}}))} << none << noToken << plain;
+        << QStringList{"unmanaged-new", json(creatable({{"id", "5"}}))} << none << noToken << plain;
     QTest::newRow("texts of blanks pass")
-            << QStringList{"unmanaged-new", json(creatable({{"role", " "}, {"name", "\t"}, {"relation", "  "}}))}
-            << none << noToken
-            << requestFormDevice({{"role", " "}, {"name", "\t"}, {"relation", "  "}});
-    const QJsonObject edgeDates{{"endOfLifeDate", "2075-12-31"}, {"purchaseDate", "1975-01-01"},
-                                {"warrantyStartDate", "1975-01-01"}, {"warrantyEndDate", "2075-12-31"}};
+        << QStringList{"unmanaged-new", json(creatable({{"role", " "}, {"name", "\t"}, {"relation", "  "}}))} << none
+        << noToken << requestFormDevice({{"role", " "}, {"name", "\t"}, {"relation", "  "}});
+    const QJsonObject edgeDates{{"endOfLifeDate", "2075-12-31"},
+                                {"purchaseDate", "1975-01-01"},
+                                {"warrantyStartDate", "1975-01-01"},
+                                {"warrantyEndDate", "2075-12-31"}};
     QTest::newRow("dates at the ends of the years")
-            << QStringList{"unmanaged-new", json(creatable(edgeDates))} << none << noToken
-            << withMembers(plain, edgeDates);
+        << QStringList{"unmanaged-new", json(creatable(edgeDates))} << none << noToken << withMembers(plain, edgeDates);
     QTest::newRow("dates null or absent pass")
-            << QStringList{"unmanaged-new", json(creatable({{"purchaseDate", QJsonValue::Null}}))} << none << noToken
-            << plain;
+        << QStringList{"unmanaged-new", json(creatable({{"purchaseDate", QJsonValue::Null}}))} << none << noToken
+        << plain;
     QTest::newRow("lifetime and status in any letter case, sent as written")
-            << QStringList{"unmanaged-new", json(creatable({{"expectedLifetime", "5 Years"}, {"assetStatus", "In Use"}}))}
-            << none << noToken << withMembers(plain, {{"expectedLifetime", "5 Years"}, {"assetStatus", "In Use"}});
+        << QStringList{"unmanaged-new", json(creatable({{"expectedLifetime", "5 Years"}, {"assetStatus", "In Use"}}))}
+        << none << noToken << withMembers(plain, {{"expectedLifetime", "5 Years"}, {"assetStatus", "In Use"}});
     QTest::newRow("status in capitals") << QStringList{"unmanaged-new", json(creatable({{"assetStatus", "RETIRED"}}))}
                                         << none << noToken << withKey(plain, "assetStatus", "RETIRED");
     QTest::newRow("every member") << QStringList{"unmanaged-new",
@@ -417,18 +434,19 @@ void TestE2eUnmanagedDeviceWriting::creationOnTheWire_data()
                                                                  {"assignToDeviceUser", true},
                                                                  {"futureKey", "dropped"}}))}
                                   << none << noToken
-                                  << withMembers(plain, {{"assetId", "A-1"},
-                                                         {"assetStatus", "Procurement"},
-                                                         {"assetSerialNumber", "SN-9"},
-                                                         {"expectedLifetime", "1 year"},
-                                                         {"purchaseAmount", 99.95},
-                                                         {"assignToDeviceUser", true}});
+                                  << withMembers(plain,
+                                                 {{"assetId", "A-1"},
+                                                  {"assetStatus", "Procurement"},
+                                                  {"assetSerialNumber", "SN-9"},
+                                                  {"expectedLifetime", "1 year"},
+                                                  {"purchaseAmount", 99.95},
+                                                  {"assignToDeviceUser", true}});
     QTest::newRow("amount capped, flag given as a text")
-            << QStringList{"unmanaged-new", json(creatable({{"purchaseAmount", -5}, {"assignToDeviceUser", "true"}}))}
-            << none << noToken << plain;
+        << QStringList{"unmanaged-new", json(creatable({{"purchaseAmount", -5}, {"assignToDeviceUser", "true"}}))}
+        << none << noToken << plain;
     QTest::newRow("name cut to 200 units")
-            << QStringList{"unmanaged-new", json(creatable({{"name", QString(201, 'n')}}))} << none << noToken
-            << withKey(plain, "name", QString(200, 'n'));
+        << QStringList{"unmanaged-new", json(creatable({{"name", QString(201, 'n')}}))} << none << noToken
+        << withKey(plain, "name", QString(200, 'n'));
 }
 
 // One creation message: the given device in the request form, the environment's token.
@@ -454,41 +472,43 @@ void TestE2eUnmanagedDeviceWriting::customFieldsReachTheCheck_data()
 
     QTest::newRow("object form: a text") << QJsonValue(QJsonObject{{"Cost Center", " CC-7 "}})
                                          << fieldFromObjectForm("Cost Center", " CC-7 ") << QJsonValue("CC-7");
-    QTest::newRow("object form: a number as its text") << QJsonValue(QJsonObject{{"cost center", 42}})
-                                                       << fieldFromObjectForm("cost center", "42") << QJsonValue("42");
+    QTest::newRow("object form: a number as its text")
+        << QJsonValue(QJsonObject{{"cost center", 42}}) << fieldFromObjectForm("cost center", "42") << QJsonValue("42");
     QTest::newRow("object form: true as its text") << QJsonValue(QJsonObject{{"cost center", true}})
-                                                   << fieldFromObjectForm("cost center", "true")
-                                                   << QJsonValue("true");
+                                                   << fieldFromObjectForm("cost center", "true") << QJsonValue("true");
     QTest::newRow("array form: a text, the name lower-cased")
-            << QJsonValue(QJsonArray{QJsonObject{{"attributeName", "Cost Center"}, {"value", "CC-7"}}})
-            << fieldAsRead({{"attributeName", "cost center"}, {"value", "CC-7"}}) << QJsonValue("CC-7");
+        << QJsonValue(QJsonArray{QJsonObject{{"attributeName", "Cost Center"}, {"value", "CC-7"}}})
+        << fieldAsRead({{"attributeName", "cost center"}, {"value", "CC-7"}}) << QJsonValue("CC-7");
     QTest::newRow("array form: a number as its text, as in the object form")
-            << QJsonValue(QJsonArray{QJsonObject{{"attributeName", "cost center"}, {"value", 42}}})
-            << fieldAsRead({{"attributeName", "cost center"}, {"value", 42}})
-            << QJsonValue("42");
+        << QJsonValue(QJsonArray{QJsonObject{{"attributeName", "cost center"}, {"value", 42}}})
+        << fieldAsRead({{"attributeName", "cost center"}, {"value", 42}}) << QJsonValue("42");
     QTest::newRow("array form: a fraction as its text")
-            << QJsonValue(QJsonArray{QJsonObject{{"attributeName", "cost center"}, {"value", 2.5}}})
-            << fieldAsRead({{"attributeName", "cost center"}, {"value", 2.5}})
-            << QJsonValue("2.5");
+        << QJsonValue(QJsonArray{QJsonObject{{"attributeName", "cost center"}, {"value", 2.5}}})
+        << fieldAsRead({{"attributeName", "cost center"}, {"value", 2.5}}) << QJsonValue("2.5");
     QTest::newRow("array form: the number as a string")
-            << QJsonValue(QJsonArray{QJsonObject{{"attributeName", "cost center"}, {"value", "42"}}})
-            << fieldAsRead({{"attributeName", "cost center"}, {"value", "42"}}) << QJsonValue("42");
+        << QJsonValue(QJsonArray{QJsonObject{{"attributeName", "cost center"}, {"value", "42"}}})
+        << fieldAsRead({{"attributeName", "cost center"}, {"value", "42"}}) << QJsonValue("42");
     QTest::newRow("array form: true as its text")
-            << QJsonValue(QJsonArray{QJsonObject{{"attributeName", "cost center"}, {"value", true}}})
-            << fieldAsRead({{"attributeName", "cost center"}, {"value", true}}) << QJsonValue("true");
+        << QJsonValue(QJsonArray{QJsonObject{{"attributeName", "cost center"}, {"value", true}}})
+        << fieldAsRead({{"attributeName", "cost center"}, {"value", true}}) << QJsonValue("true");
     QTest::newRow("array form: null as the empty text, stored as null")
-            << QJsonValue(QJsonArray{QJsonObject{{"attributeName", "cost center"}, {"value", QJsonValue::Null}}})
-            << fieldAsRead({{"attributeName", "cost center"}, {"value", QJsonValue::Null}})
-            << QJsonValue(QJsonValue::Null);
+        << QJsonValue(QJsonArray{QJsonObject{{"attributeName", "cost center"}, {"value", QJsonValue::Null}}})
+        << fieldAsRead({{"attributeName", "cost center"}, {"value", QJsonValue::Null}}) << QJsonValue(QJsonValue::Null);
     QTest::newRow("array form: no value key as the empty text")
-            << QJsonValue(QJsonArray{QJsonObject{{"attributeName", "cost center"}}})
-            << fieldAsRead({{"attributeName", "cost center"}}) << QJsonValue(QJsonValue::Null);
+        << QJsonValue(QJsonArray{QJsonObject{{"attributeName", "cost center"}}})
+        << fieldAsRead({{"attributeName", "cost center"}}) << QJsonValue(QJsonValue::Null);
     QTest::newRow("array form: the caller's members travel with the lookup")
-            << QJsonValue(QJsonArray{QJsonObject{{"attributeName", "cost center"}, {"attributeType", "numeric"},
-                                                 {"attributeId", 77}, {"updateTime", 12}, {"value", "x"}}})
-            << fieldAsRead({{"attributeName", "cost center"}, {"attributeType", "NUMERIC"}, {"attributeId", 77},
-                            {"updateTime", 12}, {"value", "x"}})
-            << QJsonValue("x");
+        << QJsonValue(QJsonArray{QJsonObject{{"attributeName", "cost center"},
+                                             {"attributeType", "numeric"},
+                                             {"attributeId", 77},
+                                             {"updateTime", 12},
+                                             {"value", "x"}}})
+        << fieldAsRead({{"attributeName", "cost center"},
+                        {"attributeType", "NUMERIC"},
+                        {"attributeId", 77},
+                        {"updateTime", 12},
+                        {"value", "x"}})
+        << QJsonValue("x");
 }
 
 // Each custom field's lookup carries the given element itself, and its value reaches the check
@@ -514,10 +534,16 @@ void TestE2eUnmanagedDeviceWriting::customFieldsReachTheCheck()
         compareOutcome(run.outcome, "Lab Printer (id=5)\n", "", 0);
         QCOMPARE(run.messages.size(), answers.size());
         compareFieldCheck(run.messages.at(creation ? 0 : 1), checked, run);
-        const QJsonArray sentFields =
-                run.messages.last().value("cfUnmanagedDevices").toArray().at(0).toObject().value("customFieldValues").toArray();
-        const QJsonArray expectedFields = creation ? QJsonArray{validated}
-                                                   : QJsonArray{validated, fieldDefinition("assetowner", "TEXT", "Lab")};
+        const QJsonArray sentFields = run.messages.last()
+                                          .value("cfUnmanagedDevices")
+                                          .toArray()
+                                          .at(0)
+                                          .toObject()
+                                          .value("customFieldValues")
+                                          .toArray();
+        const QJsonArray expectedFields = creation
+            ? QJsonArray{validated}
+            : QJsonArray{validated, fieldDefinition("assetowner", "TEXT", "Lab")};
         QCOMPARE(sentFields, expectedFields);
     }
 }
@@ -533,8 +559,8 @@ void TestE2eUnmanagedDeviceWriting::customFieldRefusal_data()
     QTest::newRow("read-only") << fieldReply(fieldDefinition("second", "TEXT", "", "READ_ONLY"))
                                << QByteArray("Unable to update read-only attribute");
     QTest::newRow("outside the device scope")
-            << fieldReply(fieldDefinition("second", "TEXT", "", "READ_WRITE", {"ORGANIZATION"}))
-            << QByteArray("Unable to update attribute without 'Device' definition scope");
+        << fieldReply(fieldDefinition("second", "TEXT", "", "READ_WRITE", {"ORGANIZATION"}))
+        << QByteArray("Unable to update attribute without 'Device' definition scope");
     QTest::newRow("value refused") << fieldReply(fieldDefinition("second", "NUMERIC"))
                                    << QByteArray("Wrong value format for field 'second': Value should be Integer "
                                                  "between -2147483648 and 2147483647");
@@ -574,17 +600,19 @@ void TestE2eUnmanagedDeviceWriting::updateOnTheWire_data()
     const QList<QByteArray> noFields;
     const QJsonArray stored{storedDevice()};
     QTest::newRow("nothing but the id: the stored device, the flag false")
-            << QJsonObject{{"id", 5}} << noFields << stored << storedDeviceSentBack();
-    QTest::newRow("null members keep the stored values")
-            << QJsonObject{{"id", 5}, {"name", QJsonValue::Null}, {"purchaseDate", QJsonValue::Null},
-                           {"purchaseAmount", QJsonValue::Null}, {"customFieldValues", QJsonValue::Null}}
-            << noFields << stored << storedDeviceSentBack();
+        << QJsonObject{{"id", 5}} << noFields << stored << storedDeviceSentBack();
+    QTest::newRow("null members keep the stored values") << QJsonObject{{"id", 5},
+                                                                        {"name", QJsonValue::Null},
+                                                                        {"purchaseDate", QJsonValue::Null},
+                                                                        {"purchaseAmount", QJsonValue::Null},
+                                                                        {"customFieldValues", QJsonValue::Null}}
+                                                         << noFields << stored << storedDeviceSentBack();
     QTest::newRow("an empty text replaces") << QJsonObject{{"id", 5}, {"name", ""}, {"assetId", ""}} << noFields
                                             << stored << storedDeviceSentBack({{"name", ""}, {"assetId", ""}});
     QTest::newRow("a flag given true") << QJsonObject{{"id", 5}, {"assignToDeviceUser", true}} << noFields << stored
                                        << storedDevice();
     QTest::newRow("a flag given as a text: false")
-            << QJsonObject{{"id", 5}, {"assignToDeviceUser", "true"}} << noFields << stored << storedDeviceSentBack();
+        << QJsonObject{{"id", 5}, {"assignToDeviceUser", "true"}} << noFields << stored << storedDeviceSentBack();
     const QJsonObject everyMember{{"role", "Copier"},
                                   {"relation", "Lab 3"},
                                   {"name", "Copier 1"},
@@ -598,47 +626,48 @@ void TestE2eUnmanagedDeviceWriting::updateOnTheWire_data()
                                   {"purchaseAmount", 10.5},
                                   {"endOfLifeDate", "2030-01-01"}};
     QTest::newRow("every member replaces; role, name and relation not required")
-            << withKey(everyMember, "id", 5) << noFields << stored << storedDeviceSentBack(everyMember);
-    QTest::newRow("the amount clamped")
-            << QJsonObject{{"id", 5}, {"purchaseAmount", 5e15}} << noFields << stored
-            << storedDeviceSentBack({{"purchaseAmount", 1e15}});
+        << withKey(everyMember, "id", 5) << noFields << stored << storedDeviceSentBack(everyMember);
+    QTest::newRow("the amount clamped") << QJsonObject{{"id", 5}, {"purchaseAmount", 5e15}} << noFields << stored
+                                        << storedDeviceSentBack({{"purchaseAmount", 1e15}});
     QTest::newRow("an amount given as a text keeps the stored one")
-            << QJsonObject{{"id", 5}, {"purchaseAmount", "1"}} << noFields << stored << storedDeviceSentBack();
+        << QJsonObject{{"id", 5}, {"purchaseAmount", "1"}} << noFields << stored << storedDeviceSentBack();
 
     const QJsonObject costCenter = fieldDefinition("cost center", "TEXT", "old");
     const QJsonObject owner = fieldDefinition("assetowner", "TEXT", "Lab");
     const QJsonObject rack = fieldDefinition("rackunits", "NUMERIC", 4);
     QTest::newRow("a field of another letter case replaces, the other kept")
-            << QJsonObject{{"id", 5}, {"customFieldValues", QJsonObject{{"Cost Center", "CC-9"}}}}
-            << QList<QByteArray>{fieldReply(costCenter)} << stored
-            << storedDeviceSentBack({{"customFieldValues", QJsonArray{withValue(costCenter, "CC-9"), owner}}});
+        << QJsonObject{{"id", 5}, {"customFieldValues", QJsonObject{{"Cost Center", "CC-9"}}}}
+        << QList<QByteArray>{fieldReply(costCenter)} << stored
+        << storedDeviceSentBack({{"customFieldValues", QJsonArray{withValue(costCenter, "CC-9"), owner}}});
     QTest::newRow("a field the stored device lacks is appended")
-            << QJsonObject{{"id", 5}, {"customFieldValues", QJsonArray{QJsonObject{{"attributeName", "RackUnits"},
-                                                                                   {"value", "7"}}}}}
-            << QList<QByteArray>{fieldReply(rack)} << stored
-            << storedDeviceSentBack({{"customFieldValues", QJsonArray{fieldDefinition("cost center", "TEXT", "CC-1"),
-                                                                      owner, withValue(rack, 7)}}});
+        << QJsonObject{{"id", 5},
+                       {"customFieldValues", QJsonArray{QJsonObject{{"attributeName", "RackUnits"}, {"value", "7"}}}}}
+        << QList<QByteArray>{fieldReply(rack)} << stored
+        << storedDeviceSentBack(
+               {{"customFieldValues",
+                 QJsonArray{fieldDefinition("cost center", "TEXT", "CC-1"), owner, withValue(rack, 7)}}});
     QTest::newRow("of two given fields of one name the later wins")
-            << QJsonObject{{"id", 5},
-                           {"customFieldValues",
-                            QJsonArray{QJsonObject{{"attributeName", "rackunits"}, {"value", "7"}},
-                                       QJsonObject{{"attributeName", "RACKUNITS"}, {"value", "9"}}}}}
-            << QList<QByteArray>{fieldReply(rack), fieldReply(rack)} << stored
-            << storedDeviceSentBack({{"customFieldValues", QJsonArray{fieldDefinition("cost center", "TEXT", "CC-1"),
-                                                                      owner, withValue(rack, 9)}}});
+        << QJsonObject{{"id", 5},
+                       {"customFieldValues",
+                        QJsonArray{QJsonObject{{"attributeName", "rackunits"}, {"value", "7"}},
+                                   QJsonObject{{"attributeName", "RACKUNITS"}, {"value", "9"}}}}}
+        << QList<QByteArray>{fieldReply(rack), fieldReply(rack)} << stored
+        << storedDeviceSentBack(
+               {{"customFieldValues",
+                 QJsonArray{fieldDefinition("cost center", "TEXT", "CC-1"), owner, withValue(rack, 9)}}});
     QTest::newRow("stored names in their own letter case match too")
-            << QJsonObject{{"id", 5}, {"customFieldValues", QJsonObject{{"cost center", "CC-9"}}}}
-            << QList<QByteArray>{fieldReply(costCenter)}
-            << QJsonArray{withKey(storedDevice(), "customFieldValues", QJsonObject{{"Cost Center", "CC-1"}})}
-            << storedDeviceSentBack({{"customFieldValues", QJsonArray{withValue(costCenter, "CC-9")}}});
+        << QJsonObject{{"id", 5}, {"customFieldValues", QJsonObject{{"cost center", "CC-9"}}}}
+        << QList<QByteArray>{fieldReply(costCenter)}
+        << QJsonArray{withKey(storedDevice(), "customFieldValues", QJsonObject{{"Cost Center", "CC-1"}})}
+        << storedDeviceSentBack({{"customFieldValues", QJsonArray{withValue(costCenter, "CC-9")}}});
     const QJsonObject other = requestFormDevice({{"id", 9}, {"name", "Other"}, {"role", "r"}});
     QTest::newRow("two devices in the lookup reply: the first updated, whatever its id")
-            << QJsonObject{{"id", 5}, {"relation", "Lab 4"}} << noFields << QJsonArray{other, storedDevice()}
-            << withKey(other, "relation", "Lab 4");
+        << QJsonObject{{"id", 5}, {"relation", "Lab 4"}} << noFields << QJsonArray{other, storedDevice()}
+        << withKey(other, "relation", "Lab 4");
     QTest::newRow("the stored device as the reply gave it: unknown keys dropped, texts cut")
-            << QJsonObject{{"id", 5}} << noFields
-            << QJsonArray{withKey(withKey(storedDevice(), "futureKey", 1), "assetId", QString(150, 'a'))}
-            << storedDeviceSentBack({{"assetId", QString(100, 'a')}});
+        << QJsonObject{{"id", 5}} << noFields
+        << QJsonArray{withKey(withKey(storedDevice(), "futureKey", 1), "assetId", QString(150, 'a'))}
+        << storedDeviceSentBack({{"assetId", QString(100, 'a')}});
 }
 
 // The lookup asks for the given id; the update is that request again with the stored device
@@ -656,7 +685,7 @@ void TestE2eUnmanagedDeviceWriting::updateOnTheWire()
     lookupReply.insert("cfTags", QJsonArray{QJsonObject{{"id", 3}, {"name", "Rack"}}});
     lookupReply.insert("cmdParams", QJsonArray{"p"});
     const QList<QByteArray> answers = QList<QByteArray>{compactJson(lookupReply)} + fieldReplies
-            + QList<QByteArray>{writtenReply("unmanaged-set", 5, "Updated")};
+        + QList<QByteArray>{writtenReply("unmanaged-set", 5, "Updated")};
     PeerRun run;
     QVERIFY(runAgainstPeer({"unmanaged-set", json(given)}, answering(answers), run, QByteArray(),
                            withToken(environmentToken)));
@@ -673,18 +702,19 @@ void TestE2eUnmanagedDeviceWriting::lookupReplies_data()
 
     const QString read = ScriptedPeer::read();
     QTest::newRow("refused with a text")
-            << QStringList{read, ScriptedPeer::send(deviceReply("unmanaged-get", 1, {storedDevice()}, "No access"))}
-            << QByteArray("No access");
+        << QStringList{read, ScriptedPeer::send(deviceReply("unmanaged-get", 1, {storedDevice()}, "No access"))}
+        << QByteArray("No access");
     QTest::newRow("refused with another code and no text")
-            << QStringList{read, ScriptedPeer::send(deviceReply("unmanaged-get", 2, {storedDevice()}))} << QByteArray();
+        << QStringList{read, ScriptedPeer::send(deviceReply("unmanaged-get", 2, {storedDevice()}))} << QByteArray();
     QTest::newRow("no device") << QStringList{read, ScriptedPeer::send(deviceReply("unmanaged-get", 0))}
                                << QByteArray("Unmanaged device with ID 5 not found");
     QTest::newRow("devices given as an object")
-            << QStringList{read, ScriptedPeer::send(compactJson(withKey(replyObject("unmanaged-get", 0),
-                                                                        "cfUnmanagedDevices", storedDevice())))}
-            << QByteArray("Unmanaged device with ID 5 not found");
-    QTest::newRow("closed without a reply") << QStringList{read, ScriptedPeer::close()}
-                                            << QByteArray("Unable to fill operation type");
+        << QStringList{read,
+                       ScriptedPeer::send(
+                           compactJson(withKey(replyObject("unmanaged-get", 0), "cfUnmanagedDevices", storedDevice())))}
+        << QByteArray("Unmanaged device with ID 5 not found");
+    QTest::newRow("closed without a reply")
+        << QStringList{read, ScriptedPeer::close()} << QByteArray("Unable to fill operation type");
 }
 
 // A lookup that finds nothing ends the update after one request.
@@ -710,30 +740,29 @@ void TestE2eUnmanagedDeviceWriting::finalReplies_data()
     const QJsonArray two{requestFormDevice({{"id", 4}, {"name", "Copier"}}),
                          requestFormDevice({{"id", 6}, {"name", "Caf\u00e9"}})};
     for (const QString &command : {QStringLiteral("unmanaged-new"), QStringLiteral("unmanaged-set")}) {
-        const auto row = [&](const char *name) {
-            return &QTest::newRow(qPrintable(command + ": " + name));
-        };
+        const auto row = [&](const char *name) { return &QTest::newRow(qPrintable(command + ": " + name)); };
         *row("one line a device") << command << QStringList{send(deviceReply(command, 0, two))}
                                   << success("Copier (id=4)\nCaf\xc3\xa9 (id=6)\n");
         *row("no device: an empty line") << command << QStringList{send(deviceReply(command, 0))} << success("\n");
         *row("res 1: the error text alone")
-                << command << QStringList{send(deviceReply(command, 1, two, "Denied"))} << failure("Denied\n");
+            << command << QStringList{send(deviceReply(command, 1, two, "Denied"))} << failure("Denied\n");
         *row("res 2: the error text alone")
-                << command << QStringList{send(deviceReply(command, 2, two, "Quota reached"))}
-                << failure("Quota reached\n");
+            << command << QStringList{send(deviceReply(command, 2, two, "Quota reached"))}
+            << failure("Quota reached\n");
         *row("res 2 without a text: an empty line")
-                << command << QStringList{send(deviceReply(command, 2, two))} << failure("\n");
-        *row("res given as a text")
-                << command
-                << QStringList{send(compactJson(withKey(withKey(replyObject(command, 0), "res", "0"),
-                                                        "cfUnmanagedDevices", two)))}
-                << failure("\n");
+            << command << QStringList{send(deviceReply(command, 2, two))} << failure("\n");
+        *row("res given as a text") << command
+                                    << QStringList{send(
+                                           compactJson(withKey(withKey(replyObject(command, 0), "res", "0"),
+                                                               "cfUnmanagedDevices", two)))}
+                                    << failure("\n");
         *row("no res") << command
-                       << QStringList{send(compactJson(withKey(replyObject(command, 0, {}, "hidden"), "res",
-                                                               QJsonValue::Undefined)))}
+                       << QStringList{send(compactJson(
+                              withKey(replyObject(command, 0, {}, "hidden"), "res", QJsonValue::Undefined)))}
                        << failure("hidden\n");
         *row("no command") << command
-                           << QStringList{send(compactJson(withKey(replyObject(command, 0), "cmd", QJsonValue::Undefined)))}
+                           << QStringList{send(
+                                  compactJson(withKey(replyObject(command, 0), "cmd", QJsonValue::Undefined)))}
                            << failure("Unable to fill operation type\n");
         *row("closed without a reply") << command << QStringList{ScriptedPeer::close()}
                                        << failure("Unable to fill operation type\n");
@@ -786,50 +815,54 @@ void TestE2eUnmanagedDeviceWriting::againstSampleAgent_data()
     QByteArray displayOfUpdated = displayOfCreated;
     displayOfUpdated.replace("\"Rack PDU\"", "\"Rack PDU A\"").replace("\"2\"", "\"3\"");
     const QString created = QStringLiteral(
-            "{\"name\":\"Rack PDU\",\"role\":\"Power\",\"relation\":\"Rack 4\",\"assetStatus\":\"Provisioning\","
-            "\"purchaseDate\":\"2024-02-29\",\"purchaseAmount\":312.75,"
-            "\"customFieldValues\":{\"AssetOwner\":\"__serialnumber__\",\"rackunits\":\" 2 \"}}");
+        "{\"name\":\"Rack PDU\",\"role\":\"Power\",\"relation\":\"Rack 4\",\"assetStatus\":\"Provisioning\","
+        "\"purchaseDate\":\"2024-02-29\",\"purchaseAmount\":312.75,"
+        "\"customFieldValues\":{\"AssetOwner\":\"__serialnumber__\",\"rackunits\":\" 2 \"}}");
     const QString second = QStringLiteral("{\"name\":\"Rack PDU B\",\"role\":\"Power\",\"relation\":\"Rack 5\"}");
 
     QTest::newRow("created devices get ids, are updated and listed with each filter")
-            << QList<Step>{{{"unmanaged-new", created}, {}, success("Rack PDU (id=4)\n")},
-                           {{"unmanaged-new", "--stdin"}, second.toUtf8(), success("Rack PDU B (id=5)\n")},
-                           {{"unmanaged-get", "--id=4"}, {}, success(displayOfCreated)},
-                           {{"unmanaged-set", "{\"id\":4,\"name\":\"Rack PDU A\",\"customFieldValues\":{\"RackUnits\":3}}"},
-                            {},
-                            success("Rack PDU A (id=4)\n")},
-                           {{"unmanaged-get", "--id=4"}, {}, success(displayOfUpdated)},
-                           {{"unmanaged-get", "--role=POWER", "--relation=Rack 5"}, {}, success("{\n"
-                                                                                             "    \"assetId\": \"\",\n"
-                                                                                             "    \"assetSerialNumber\": \"\",\n"
-                                                                                             "    \"assetStatus\": \"\",\n"
-                                                                                             "    \"endOfLifeDate\": \"\",\n"
-                                                                                             "    \"expectedLifetime\": \"\",\n"
-                                                                                             "    \"id\": 5,\n"
-                                                                                             "    \"name\": \"Rack PDU B\",\n"
-                                                                                             "    \"purchaseAmount\": 0,\n"
-                                                                                             "    \"purchaseDate\": \"\",\n"
-                                                                                             "    \"relation\": \"Rack 5\",\n"
-                                                                                             "    \"role\": \"Power\",\n"
-                                                                                             "    \"warrantyEndDate\": \"\",\n"
-                                                                                             "    \"warrantyStartDate\": \"\"\n"
-                                                                                             "}\n\n")},
-                           {{"unmanaged-get", "--relation=Rack 9"}, {}, success("\n")}};
+        << QList<Step>{{{"unmanaged-new", created}, {}, success("Rack PDU (id=4)\n")},
+                       {{"unmanaged-new", "--stdin"}, second.toUtf8(), success("Rack PDU B (id=5)\n")},
+                       {{"unmanaged-get", "--id=4"}, {}, success(displayOfCreated)},
+                       {{"unmanaged-set", "{\"id\":4,\"name\":\"Rack PDU A\",\"customFieldValues\":{\"RackUnits\":3}}"},
+                        {},
+                        success("Rack PDU A (id=4)\n")},
+                       {{"unmanaged-get", "--id=4"}, {}, success(displayOfUpdated)},
+                       {{"unmanaged-get", "--role=POWER", "--relation=Rack 5"},
+                        {},
+                        success("{\n"
+                                "    \"assetId\": \"\",\n"
+                                "    \"assetSerialNumber\": \"\",\n"
+                                "    \"assetStatus\": \"\",\n"
+                                "    \"endOfLifeDate\": \"\",\n"
+                                "    \"expectedLifetime\": \"\",\n"
+                                "    \"id\": 5,\n"
+                                "    \"name\": \"Rack PDU B\",\n"
+                                "    \"purchaseAmount\": 0,\n"
+                                "    \"purchaseDate\": \"\",\n"
+                                "    \"relation\": \"Rack 5\",\n"
+                                "    \"role\": \"Power\",\n"
+                                "    \"warrantyEndDate\": \"\",\n"
+                                "    \"warrantyStartDate\": \"\"\n"
+                                "}\n\n")},
+                       {{"unmanaged-get", "--relation=Rack 9"}, {}, success("\n")}};
     QTest::newRow("refusals store nothing")
-            << QList<Step>{{{"unmanaged-new", "{\"name\":\"n\",\"role\":\"r\",\"relation\":\"x\",\"customFieldValues\":"
-                                              "{\"rackunits\":\"49\"}}"},
-                            {},
-                            failure("Wrong value format for field 'rackunits': Value should be Integer between 1 and "
-                                    "48\n")},
-                           {{"unmanaged-new", "{\"name\":\"n\",\"role\":\"r\",\"relation\":\"x\",\"customFieldValues\":"
-                                              "{\"serialnumber\":\"x\"}}"},
-                            {},
-                            failure("Unable to update read-only attribute\n")},
-                           {{"unmanaged-set", "{\"id\":2,\"customFieldValues\":{\"nosuch\":\"x\"}}"},
-                            {},
-                            failure("Unknown custom field 'nosuch'\n")},
-                           {{"unmanaged-set", "{\"id\":99}"}, {}, failure("Unmanaged device with ID 99 not found\n")},
-                           {{"unmanaged-get", "--id=4"}, {}, success("\n")}};
+        << QList<Step>{{{"unmanaged-new",
+                         "{\"name\":\"n\",\"role\":\"r\",\"relation\":\"x\",\"customFieldValues\":"
+                         "{\"rackunits\":\"49\"}}"},
+                        {},
+                        failure("Wrong value format for field 'rackunits': Value should be Integer between 1 and "
+                                "48\n")},
+                       {{"unmanaged-new",
+                         "{\"name\":\"n\",\"role\":\"r\",\"relation\":\"x\",\"customFieldValues\":"
+                         "{\"serialnumber\":\"x\"}}"},
+                        {},
+                        failure("Unable to update read-only attribute\n")},
+                       {{"unmanaged-set", "{\"id\":2,\"customFieldValues\":{\"nosuch\":\"x\"}}"},
+                        {},
+                        failure("Unknown custom field 'nosuch'\n")},
+                       {{"unmanaged-set", "{\"id\":99}"}, {}, failure("Unmanaged device with ID 99 not found\n")},
+                       {{"unmanaged-get", "--id=4"}, {}, success("\n")}};
 }
 
 // Scenarios against the sample agent, each on a fresh data set.

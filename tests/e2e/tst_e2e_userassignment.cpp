@@ -22,7 +22,7 @@ using CFAdaptor::runWithoutConnecting;
 namespace {
 
 const QByteArray formatMessage(
-        "Value should be in basic RFC 5322 format (Latin letters in lower/upper cases, digits, @, _ and .)\n");
+    "Value should be in basic RFC 5322 format (Latin letters in lower/upper cases, digits, @, _ and .)\n");
 
 QJsonObject userSetReply(int res, const QJsonArray &parameters, const QString &errorText = QString())
 {
@@ -88,16 +88,16 @@ void TestE2eUserAssignment::requestOnTheWire_data()
     QTest::addColumn<QString>("address");
 
     QTest::newRow("plain address") << QStringList{"user-set", "jane@example.com"} << false << "jane@example.com";
-    QTest::newRow("capitals sent lower-cased") << QStringList{"user-set", "Jane.Doe@Example.COM"} << false
-                                               << "jane.doe@example.com";
-    QTest::newRow("blanks around removed") << QStringList{"user-set", "  jane@example.com\t"} << false
-                                           << "jane@example.com";
-    QTest::newRow("further words ignored") << QStringList{"user-set", "jane@example.com", "Other@Example.com"}
-                                           << false << "jane@example.com";
+    QTest::newRow("capitals sent lower-cased")
+        << QStringList{"user-set", "Jane.Doe@Example.COM"} << false << "jane.doe@example.com";
+    QTest::newRow("blanks around removed")
+        << QStringList{"user-set", "  jane@example.com\t"} << false << "jane@example.com";
+    QTest::newRow("further words ignored")
+        << QStringList{"user-set", "jane@example.com", "Other@Example.com"} << false << "jane@example.com";
     QTest::newRow("after a modifier") << QStringList{"user-set", "--verbose", "JANE@example.com"} << false
                                       << "jane@example.com";
-    QTest::newRow("every allowed character") << QStringList{"user-set", "_a.b%c+d-e@x-y.z.example"} << true
-                                             << "_a.b%c+d-e@x-y.z.example";
+    QTest::newRow("every allowed character")
+        << QStringList{"user-set", "_a.b%c+d-e@x-y.z.example"} << true << "_a.b%c+d-e@x-y.z.example";
     QTest::newRow("with the token") << QStringList{"user-set", "jane@example.com"} << true << "jane@example.com";
 }
 
@@ -111,8 +111,7 @@ void TestE2eUserAssignment::requestOnTheWire()
 
     const QString token = QStringLiteral("chain-\u00e9");
     ScriptedPeer peer;
-    QVERIFY(peer.start({ScriptedPeer::read(),
-                        ScriptedPeer::send(compactJson(userSetReply(0, QJsonArray{address})))}));
+    QVERIFY(peer.start({ScriptedPeer::read(), ScriptedPeer::send(compactJson(userSetReply(0, QJsonArray{address})))}));
     QProcessEnvironment environment = cliEnvironmentFor(peer.socketPath());
     if (tokenSet)
         environment.insert(QStringLiteral("CORVANE_SECURE_CHAIN_TOKEN"), token);
@@ -122,7 +121,9 @@ void TestE2eUserAssignment::requestOnTheWire()
 
     const WireMessages wire = splitWireMessages(peer.received());
     QVERIFY(wire.wellFormed);
-    const QJsonObject expected{{"cmd", "user-set"}, {"cmdParams", QJsonArray{address}}, {"res", 0},
+    const QJsonObject expected{{"cmd", "user-set"},
+                               {"cmdParams", QJsonArray{address}},
+                               {"res", 0},
                                {"secureChainToken", tokenSet ? token : QString("")}};
     QCOMPARE(wire.objects, QList<QJsonObject>{expected});
 }
@@ -143,22 +144,22 @@ void TestE2eUserAssignment::replies_data()
                                     << 0;
     QTest::newRow("first parameter shown") << answer(userSetReply(0, {"first@example.com", "second@example.com"}))
                                            << QByteArray("User Email: first@example.com\n") << QByteArray() << 0;
-    QTest::newRow("no parameters: an empty line") << answer(userSetReply(0, {})) << QByteArray("\n") << QByteArray()
-                                                  << 0;
+    QTest::newRow("no parameters: an empty line")
+        << answer(userSetReply(0, {})) << QByteArray("\n") << QByteArray() << 0;
     QTest::newRow("parameters given as a text: an empty line")
-            << answer(withKey(echo, "cmdParams", "jane@example.com")) << QByteArray("\n") << QByteArray() << 0;
+        << answer(withKey(echo, "cmdParams", "jane@example.com")) << QByteArray("\n") << QByteArray() << 0;
     QTest::newRow("refused with a text") << answer(userSetReply(1, {"jane@example.com"}, "No such user"))
                                          << QByteArray() << QByteArray("No such user\n") << 1;
     QTest::newRow("refused with another code") << answer(userSetReply(3, {"jane@example.com"}, "hidden"))
                                                << QByteArray() << QByteArray("User Email: jane@example.com\n") << 1;
     QTest::newRow("no result") << answer(withKey(echo, "res", QJsonValue::Undefined)) << QByteArray()
                                << QByteArray("User Email: jane@example.com\n") << 1;
-    QTest::newRow("result given as a text") << answer(withKey(echo, "res", "0")) << QByteArray()
-                                            << QByteArray("User Email: jane@example.com\n") << 1;
+    QTest::newRow("result given as a text")
+        << answer(withKey(echo, "res", "0")) << QByteArray() << QByteArray("User Email: jane@example.com\n") << 1;
     QTest::newRow("no command") << answer(withKey(echo, "cmd", QJsonValue::Undefined)) << QByteArray()
                                 << QByteArray("Unable to fill operation type\n") << 1;
-    QTest::newRow("closed without a reply") << QStringList{ScriptedPeer::read(), ScriptedPeer::close()}
-                                            << QByteArray() << QByteArray("Unable to fill operation type\n") << 1;
+    QTest::newRow("closed without a reply") << QStringList{ScriptedPeer::read(), ScriptedPeer::close()} << QByteArray()
+                                            << QByteArray("Unable to fill operation type\n") << 1;
     QTest::newRow("an array") << QStringList{ScriptedPeer::read(), ScriptedPeer::send("[]")} << QByteArray()
                               << QByteArray("Unable to fill operation type\n") << 1;
 }
@@ -175,8 +176,8 @@ void TestE2eUserAssignment::replies()
     QVERIFY(peer.start(steps));
     QElapsedTimer timer;
     timer.start();
-    const CliOutcome outcome =
-            runCli({"user-set", "jane@example.com"}, QByteArray(), cliEnvironmentFor(peer.socketPath()), peerRunTimeoutMs);
+    const CliOutcome outcome = runCli({"user-set", "jane@example.com"}, QByteArray(),
+                                      cliEnvironmentFor(peer.socketPath()), peerRunTimeoutMs);
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(peer.finish());
     compareOutcome(outcome, standardOutput, standardError, exitStatus);

@@ -66,7 +66,7 @@ private:
     int savedError;
 };
 
-}
+} // namespace
 
 class TestUtf8Main : public QObject
 {
@@ -130,11 +130,10 @@ void TestUtf8Main::printsByCode_data()
     QTest::newRow("success") << 0 << "done" << false << QByteArray("done\n") << QByteArray() << 0;
     QTest::newRow("success, direct out") << 0 << "done" << true << QByteArray("done\n") << QByteArray() << 0;
     QTest::newRow("empty success") << 0 << "" << false << QByteArray("\n") << QByteArray() << 0;
-    QTest::newRow("success ending in a newline")
-        << 0 << "a\nb\n" << false << QByteArray("a\nb\n\n") << QByteArray() << 0;
-    QTest::newRow("success in the locale's codec")
-        << 0 << QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC") << false << QByteArray("caf\xC3\xA9 \xE2\x82\xAC\n")
-        << QByteArray() << 0;
+    QTest::newRow("success ending in a newline") << 0 << "a\nb\n"
+                                                 << false << QByteArray("a\nb\n\n") << QByteArray() << 0;
+    QTest::newRow("success in the locale's codec") << 0 << QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC") << false
+                                                   << QByteArray("caf\xC3\xA9 \xE2\x82\xAC\n") << QByteArray() << 0;
     // A large output is written in slices; a character outside the BMP across a slice
     // boundary must still arrive whole.
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");

@@ -11,7 +11,8 @@ class TimeZoneScope
 {
 public:
     explicit TimeZoneScope(const QByteArray &rules)
-        : hadPrevious(qEnvironmentVariableIsSet("TZ")), previous(qgetenv("TZ"))
+        : hadPrevious(qEnvironmentVariableIsSet("TZ"))
+        , previous(qgetenv("TZ"))
     {
         qputenv("TZ", rules);
         tzset();

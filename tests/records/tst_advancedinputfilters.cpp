@@ -28,8 +28,8 @@ void verifyFilter(const CFAttribute &field, const QVariant &value, bool isIPv4, 
     QCOMPARE(passed, message.isEmpty());
 }
 
-const QString dateMessagePrefix =
-    QStringLiteral("Value should be unsigned integer (seconds since start of UNIX epoch) or ISO equivalent ");
+const QString dateMessagePrefix = QStringLiteral(
+    "Value should be unsigned integer (seconds since start of UNIX epoch) or ISO equivalent ");
 
 } // namespace
 
@@ -78,8 +78,8 @@ void TestAdvancedInputFilters::settingsThatDoNotApply_data()
 
     QTest::newRow("NUMERIC, empty settings") << "NUMERIC" << QJsonObject() << QVariant(qint64(3000000000));
     QTest::newRow("DECIMAL, empty settings") << "DECIMAL" << QJsonObject() << QVariant(1e12);
-    QTest::newRow("TEXT_ENCRYPTED, empty settings") << "TEXT_ENCRYPTED" << QJsonObject()
-                                                    << QVariant(QString(300, QLatin1Char('a')));
+    QTest::newRow("TEXT_ENCRYPTED, empty settings")
+        << "TEXT_ENCRYPTED" << QJsonObject() << QVariant(QString(300, QLatin1Char('a')));
     QTest::newRow("IP_ADDRESS, empty settings") << "IP_ADDRESS" << QJsonObject() << QVariant("1::1");
     QTest::newRow("DATE, empty settings") << "DATE" << QJsonObject() << QVariant(qint64(0));
 
@@ -126,8 +126,7 @@ void TestAdvancedInputFilters::integerRange_data()
     QTest::newRow("empty range: below default min")
         << empty << qint64(-2147483649) << between("-2147483648", "2147483647");
     QTest::newRow("null bounds are defaults")
-        << jsonObject(R"({"min": null, "max": null})") << qint64(2147483648)
-        << between("-2147483648", "2147483647");
+        << jsonObject(R"({"min": null, "max": null})") << qint64(2147483648) << between("-2147483648", "2147483647");
 
     const QJsonObject inclusive = jsonObject(R"({"min": -7, "max": 7})");
     QTest::newRow("inclusive: min") << inclusive << qint64(-7) << QString();
@@ -138,10 +137,10 @@ void TestAdvancedInputFilters::integerRange_data()
     QTest::newRow("min 2.5 rounds up to 3: 3 passes") << jsonObject(R"({"min": 2.5})") << qint64(3) << QString();
     QTest::newRow("min 2.5 rounds up to 3: 2 is below")
         << jsonObject(R"({"min": 2.5})") << qint64(2) << between("3", "2147483647");
-    QTest::newRow("min -2.5 rounds to -3") << jsonObject(R"({"min": -2.5})") << qint64(-4)
-                                           << between("-3", "2147483647");
-    QTest::newRow("max 2.4 rounds down to 2") << jsonObject(R"({"max": 2.4})") << qint64(3)
-                                              << between("-2147483648", "2");
+    QTest::newRow("min -2.5 rounds to -3")
+        << jsonObject(R"({"min": -2.5})") << qint64(-4) << between("-3", "2147483647");
+    QTest::newRow("max 2.4 rounds down to 2")
+        << jsonObject(R"({"max": 2.4})") << qint64(3) << between("-2147483648", "2");
 
     QTest::newRow("min as JSON text is 0: 0 passes") << jsonObject(R"({"min": "5"})") << qint64(0) << QString();
     QTest::newRow("min as JSON text is 0: -1 is below")
@@ -149,11 +148,10 @@ void TestAdvancedInputFilters::integerRange_data()
     QTest::newRow("max true is 0") << jsonObject(R"({"max": true})") << qint64(1) << between("-2147483648", "0");
     QTest::newRow("max 1e20 does not fit 64 bits: 0")
         << jsonObject(R"({"max": 1e20})") << qint64(1) << between("-2147483648", "0");
-    QTest::newRow("max 1e20 does not fit 64 bits: 0 passes") << jsonObject(R"({"max": 1e20})") << qint64(0)
-                                                              << QString();
-    QTest::newRow("wide bounds within 64 bits")
-        << jsonObject(R"({"min": -4e12, "max": 4e12})") << qint64(-4000000000001)
-        << between("-4000000000000", "4000000000000");
+    QTest::newRow("max 1e20 does not fit 64 bits: 0 passes")
+        << jsonObject(R"({"max": 1e20})") << qint64(0) << QString();
+    QTest::newRow("wide bounds within 64 bits") << jsonObject(R"({"min": -4e12, "max": 4e12})")
+                                                << qint64(-4000000000001) << between("-4000000000000", "4000000000000");
 
     const QJsonObject crossed = jsonObject(R"({"min": 5, "max": 1})");
     QTest::newRow("min above max: 1") << crossed << qint64(1) << between("5", "1");
@@ -186,28 +184,27 @@ void TestAdvancedInputFilters::floatRange_data()
     QTest::newRow("0 to 1.5: 1.6 is above") << upToOneAndAHalf << 1.6 << between("0.000000", "1.500000");
     QTest::newRow("0 to 1.5: just below 0") << upToOneAndAHalf << -0.000001 << between("0.000000", "1.500000");
 
-    QTest::newRow("min one half, default max") << jsonObject(R"({"min": 0.5})") << 0.4
-                                               << between("0.500000", "9999999.999999");
+    QTest::newRow("min one half, default max")
+        << jsonObject(R"({"min": 0.5})") << 0.4 << between("0.500000", "9999999.999999");
     QTest::newRow("min 2.5 is not rounded: passes") << jsonObject(R"({"min": 2.5})") << 2.5 << QString();
-    QTest::newRow("min 2.5 is not rounded: 2.4 is below") << jsonObject(R"({"min": 2.5})") << 2.4
-                                                          << between("2.500000", "9999999.999999");
+    QTest::newRow("min 2.5 is not rounded: 2.4 is below")
+        << jsonObject(R"({"min": 2.5})") << 2.4 << between("2.500000", "9999999.999999");
     QTest::newRow("bounds are rounded to six decimals in the message")
         << jsonObject(R"({"min": 0.1234567, "max": 0.2})") << 0.1 << between("0.123457", "0.200000");
 
     const QJsonObject empty;
     QTest::newRow("empty range: default min passes") << empty << -9999999.999999 << QString();
-    QTest::newRow("empty range: above default max") << empty << 10000000.0
-                                                    << between("-9999999.999999", "9999999.999999");
+    QTest::newRow("empty range: above default max")
+        << empty << 10000000.0 << between("-9999999.999999", "9999999.999999");
     QTest::newRow("null min is default") << jsonObject(R"({"min": null, "max": 1})") << -10000000.0
                                          << between("-9999999.999999", "1.000000");
 
-    QTest::newRow("min as JSON text is 0") << jsonObject(R"({"min": "1"})") << -0.5
-                                           << between("0.000000", "9999999.999999");
-    QTest::newRow("huge bounds in fixed notation") << jsonObject(R"({"min": 1e20, "max": 1e20})") << 0.0
-                                                   << between("100000000000000000000.000000",
-                                                              "100000000000000000000.000000");
-    QTest::newRow("min above max") << jsonObject(R"({"min": 5, "max": 1})") << 3.0
-                                   << between("5.000000", "1.000000");
+    QTest::newRow("min as JSON text is 0")
+        << jsonObject(R"({"min": "1"})") << -0.5 << between("0.000000", "9999999.999999");
+    QTest::newRow("huge bounds in fixed notation")
+        << jsonObject(R"({"min": 1e20, "max": 1e20})") << 0.0
+        << between("100000000000000000000.000000", "100000000000000000000.000000");
+    QTest::newRow("min above max") << jsonObject(R"({"min": 5, "max": 1})") << 3.0 << between("5.000000", "1.000000");
 }
 
 void TestAdvancedInputFilters::floatRange()
@@ -251,9 +248,8 @@ void TestAdvancedInputFilters::complexityRules_data()
         << jsonObject(R"({"complexityRules": {}, "maxCharacters": "8"})") << QStringLiteral("a") << lengthMessage(0);
     QTest::newRow("maxCharacters with a fraction is 0")
         << jsonObject(R"({"complexityRules": {}, "maxCharacters": 8.5})") << QStringLiteral("a") << lengthMessage(0);
-    QTest::newRow("limit counts UTF-16 code units")
-        << jsonObject(R"({"complexityRules": {}, "maxCharacters": 1})") << QString::fromUtf8("\xF0\x9D\x9F\x8E")
-        << lengthMessage(1);
+    QTest::newRow("limit counts UTF-16 code units") << jsonObject(R"({"complexityRules": {}, "maxCharacters": 1})")
+                                                    << QString::fromUtf8("\xF0\x9D\x9F\x8E") << lengthMessage(1);
     QTest::newRow("limit comes before the rules")
         << jsonObject(R"({"complexityRules": {"greaterOrEqualThanSixCharacters": true}, "maxCharacters": 3})")
         << QStringLiteral("abcd") << lengthMessage(3);
@@ -293,15 +289,13 @@ void TestAdvancedInputFilters::complexityRules_data()
 
     const QJsonObject lowerRule = jsonObject(R"({"complexityRules": {"mustContainOneLowercaseLetter": true}})");
     QTest::newRow("e with acute accent is lower case") << lowerRule << QString::fromUtf8("123\u00E9") << QString();
-    QTest::newRow("capital E with acute is not lower case") << lowerRule << QString::fromUtf8("123\u00C9")
-                                                            << lowerCase;
+    QTest::newRow("capital E with acute is not lower case") << lowerRule << QString::fromUtf8("123\u00C9") << lowerCase;
     QTest::newRow("lower-case letter outside the BMP does not count")
         << lowerRule << QString::fromUtf8("123\xF0\x9D\x90\x9A") << lowerCase;
 
     const QJsonObject upperRule = jsonObject(R"({"complexityRules": {"mustContainOneUppercaseLetter": true}})");
     QTest::newRow("capital E with acute is upper case") << upperRule << QString::fromUtf8("123\u00C9") << QString();
-    QTest::newRow("title-case letter is not upper case") << upperRule << QString::fromUtf8("123\u01C5")
-                                                         << upperCase;
+    QTest::newRow("title-case letter is not upper case") << upperRule << QString::fromUtf8("123\u01C5") << upperCase;
 }
 
 void TestAdvancedInputFilters::complexityRules()
@@ -360,29 +354,29 @@ void TestAdvancedInputFilters::dateLists_data()
         return dateMessagePrefix + QStringLiteral("inside the include list: ") + QLatin1String(dates);
     };
 
-    const QJsonObject exclude =
-        jsonObject(R"({"type": "EXCLUDE", "selected": ["2024-03-01", "", " ", "2024-03-05 12:00"]})");
+    const QJsonObject exclude = jsonObject(
+        R"({"type": "EXCLUDE", "selected": ["2024-03-01", "", " ", "2024-03-05 12:00"]})");
     QTest::newRow("exclude: first date") << "DATE" << exclude << "2024-03-01T00:00:00"
                                          << excluded("2024-03-01, 2024-03-05");
-    QTest::newRow("exclude: date with a trailing time") << "DATE" << exclude << "2024-03-05T00:00:00"
-                                                        << excluded("2024-03-01, 2024-03-05");
+    QTest::newRow("exclude: date with a trailing time")
+        << "DATE" << exclude << "2024-03-05T00:00:00" << excluded("2024-03-01, 2024-03-05");
     QTest::newRow("exclude: day between") << "DATE" << exclude << "2024-03-02T00:00:00" << QString();
     QTest::newRow("exclude: day before") << "DATE" << exclude << "2024-02-29T00:00:00" << QString();
-    QTest::newRow("exclude: date-time late on an excluded day") << "DATE_TIME" << exclude << "2024-03-05T23:59:59"
-                                                                << excluded("2024-03-01, 2024-03-05");
-    QTest::newRow("exclude: date-time late on the day before") << "DATE_TIME" << exclude << "2024-03-04T23:30:00"
-                                                               << QString();
-    QTest::newRow("exclude: date-time early on the day after") << "DATE_TIME" << exclude << "2024-03-06T00:30:00"
-                                                               << QString();
-    QTest::newRow("exclude: before 1970") << "DATE_TIME"
-                                          << jsonObject(R"({"type": "EXCLUDE", "selected": ["1969-12-31"]})")
-                                          << "1969-12-31T23:59:59" << excluded("1969-12-31");
+    QTest::newRow("exclude: date-time late on an excluded day")
+        << "DATE_TIME" << exclude << "2024-03-05T23:59:59" << excluded("2024-03-01, 2024-03-05");
+    QTest::newRow("exclude: date-time late on the day before")
+        << "DATE_TIME" << exclude << "2024-03-04T23:30:00" << QString();
+    QTest::newRow("exclude: date-time early on the day after")
+        << "DATE_TIME" << exclude << "2024-03-06T00:30:00" << QString();
+    QTest::newRow("exclude: before 1970")
+        << "DATE_TIME" << jsonObject(R"({"type": "EXCLUDE", "selected": ["1969-12-31"]})") << "1969-12-31T23:59:59"
+        << excluded("1969-12-31");
 
     const QJsonObject leadingBlank = jsonObject(R"({"type": "EXCLUDE", "selected": [" 2024-03-01", "2024-03-02"]})");
-    QTest::newRow("exclude: entry with a leading blank excludes nothing") << "DATE" << leadingBlank
-                                                                          << "2024-03-01T00:00:00" << QString();
-    QTest::newRow("exclude: entry with a leading blank shows empty") << "DATE" << leadingBlank << "2024-03-02T00:00:00"
-                                                                     << excluded(", 2024-03-02");
+    QTest::newRow("exclude: entry with a leading blank excludes nothing")
+        << "DATE" << leadingBlank << "2024-03-01T00:00:00" << QString();
+    QTest::newRow("exclude: entry with a leading blank shows empty")
+        << "DATE" << leadingBlank << "2024-03-02T00:00:00" << excluded(", 2024-03-02");
     QTest::newRow("exclude: only a blank separates the time")
         << "DATE" << jsonObject(R"({"type": "EXCLUDE", "selected": ["2024-03-05\t12:00"]})") << "2024-03-05T00:00:00"
         << QString();
@@ -394,26 +388,27 @@ void TestAdvancedInputFilters::dateLists_data()
     QTest::newRow("exclude: no list") << "DATE" << jsonObject(R"({"type": "EXCLUDE"})") << "2024-03-02T00:00:00"
                                       << QString();
 
-    const QJsonObject include =
-        jsonObject(R"({"type": "INCLUDE", "selected": ["2024-03-01", "  ", "2024-03-05 08:00:00"]})");
+    const QJsonObject include = jsonObject(
+        R"({"type": "INCLUDE", "selected": ["2024-03-01", "  ", "2024-03-05 08:00:00"]})");
     QTest::newRow("include: listed date") << "DATE" << include << "2024-03-01T00:00:00" << QString();
-    QTest::newRow("include: listed date with a trailing time") << "DATE" << include << "2024-03-05T00:00:00"
-                                                               << QString();
+    QTest::newRow("include: listed date with a trailing time")
+        << "DATE" << include << "2024-03-05T00:00:00" << QString();
     QTest::newRow("include: other date") << "DATE" << include << "2024-03-02T00:00:00"
                                          << included("2024-03-01, 2024-03-05");
     QTest::newRow("include: empty list refuses every date")
         << "DATE" << jsonObject(R"({"type": "INCLUDE", "selected": []})") << "2024-03-01T00:00:00" << included("");
-    QTest::newRow("include: date-time field passes an unlisted value") << "DATE_TIME" << include
-                                                                       << "2024-03-02T10:00:00" << QString();
+    QTest::newRow("include: date-time field passes an unlisted value")
+        << "DATE_TIME" << include << "2024-03-02T10:00:00" << QString();
     QTest::newRow("include: date-time field passes with an empty list")
         << "DATE_TIME" << jsonObject(R"({"type": "INCLUDE", "selected": []})") << "2024-03-02T10:00:00" << QString();
 
     QTest::newRow("type words are case-sensitive") << "DATE" << jsonObject(R"({"type": "exclude",
-        "selected": ["2024-03-01"]})") << "2024-03-01T00:00:00" << QString();
+        "selected": ["2024-03-01"]})") << "2024-03-01T00:00:00"
+                                                   << QString();
     QTest::newRow("unknown type passes") << "DATE" << jsonObject(R"({"type": "BEFORE", "selected": ["2024-03-01"]})")
                                          << "2024-03-01T00:00:00" << QString();
-    QTest::newRow("no type passes") << "DATE" << jsonObject(R"({"selected": ["2024-03-01"]})")
-                                    << "2024-03-01T00:00:00" << QString();
+    QTest::newRow("no type passes") << "DATE" << jsonObject(R"({"selected": ["2024-03-01"]})") << "2024-03-01T00:00:00"
+                                    << QString();
 }
 
 // Dates are UTC calendar dates: the machine's time zone must not move a value across midnight.
@@ -451,12 +446,12 @@ void TestAdvancedInputFilters::dateRange_data()
                                     << between("2024-01-01", "2024-12-31");
     QTest::newRow("swapped: before") << "DATE" << swapped << "2023-12-31T00:00:00"
                                      << between("2024-01-01", "2024-12-31");
-    QTest::newRow("date-time: last second of the upper bound") << "DATE_TIME" << swapped << "2024-12-31T23:59:59"
-                                                               << QString();
-    QTest::newRow("date-time: first second after") << "DATE_TIME" << swapped << "2025-01-01T00:00:00"
-                                                   << between("2024-01-01", "2024-12-31");
-    QTest::newRow("date-time: last second before") << "DATE_TIME" << swapped << "2023-12-31T23:59:59"
-                                                   << between("2024-01-01", "2024-12-31");
+    QTest::newRow("date-time: last second of the upper bound")
+        << "DATE_TIME" << swapped << "2024-12-31T23:59:59" << QString();
+    QTest::newRow("date-time: first second after")
+        << "DATE_TIME" << swapped << "2025-01-01T00:00:00" << between("2024-01-01", "2024-12-31");
+    QTest::newRow("date-time: last second before")
+        << "DATE_TIME" << swapped << "2023-12-31T23:59:59" << between("2024-01-01", "2024-12-31");
 
     const QJsonValue threeEntries = QJsonArray{"2024-01-01", "2024-02-01", "2024-12-31 23:59"};
     QTest::newRow("middle entries are ignored") << "DATE" << threeEntries << "2024-09-01T00:00:00" << QString();
@@ -467,16 +462,15 @@ void TestAdvancedInputFilters::dateRange_data()
     QTest::newRow("blank first entry is an invalid lowest bound: later date refused")
         << "DATE" << QJsonValue(QJsonArray{"", "2024-01-31"}) << "2024-02-01T00:00:00" << between("", "2024-01-31");
     QTest::newRow("invalid last entry is swapped to the bottom")
-        << "DATE" << QJsonValue(QJsonArray{"2024-01-31", "soon"}) << "2024-02-01T00:00:00"
-        << between("", "2024-01-31");
+        << "DATE" << QJsonValue(QJsonArray{"2024-01-31", "soon"}) << "2024-02-01T00:00:00" << between("", "2024-01-31");
 
-    QTest::newRow("single entry refuses its own date") << "DATE" << QJsonValue(QJsonArray{"2024-01-01"})
-                                                       << "2024-01-01T00:00:00" << wrongFilter;
-    QTest::newRow("single entry on a date-time field") << "DATE_TIME" << QJsonValue(QJsonArray{"2024-01-01"})
-                                                       << "2024-01-01T12:00:00" << wrongFilter;
+    QTest::newRow("single entry refuses its own date")
+        << "DATE" << QJsonValue(QJsonArray{"2024-01-01"}) << "2024-01-01T00:00:00" << wrongFilter;
+    QTest::newRow("single entry on a date-time field")
+        << "DATE_TIME" << QJsonValue(QJsonArray{"2024-01-01"}) << "2024-01-01T12:00:00" << wrongFilter;
     QTest::newRow("empty list") << "DATE" << QJsonValue(QJsonArray()) << "2024-01-01T00:00:00" << wrongFilter;
-    QTest::newRow("list that is no array") << "DATE" << QJsonValue("2024-01-01 2024-12-31") << "2024-01-01T00:00:00"
-                                           << wrongFilter;
+    QTest::newRow("list that is no array")
+        << "DATE" << QJsonValue("2024-01-01 2024-12-31") << "2024-01-01T00:00:00" << wrongFilter;
 }
 
 void TestAdvancedInputFilters::dateRange()

@@ -80,8 +80,8 @@ void TestCFAttribute::readsEveryMember()
     const QJsonObject input{
         {"value", "Blue"},
         {"valueId", 901},
-        {"valueOptions", QJsonArray{QJsonObject{{"uid", "u2"}, {"name", "Two"}},
-                                    QJsonObject{{"uid", "u1"}, {"name", "One"}}}},
+        {"valueOptions",
+         QJsonArray{QJsonObject{{"uid", "u2"}, {"name", "Two"}}, QJsonObject{{"uid", "u1"}, {"name", "One"}}}},
         {"entityType", "NODE"},
         {"attributeId", 42},
         {"attributeName", "Asset Colour"},
@@ -143,16 +143,17 @@ void TestCFAttribute::wrongKindsReadAsDefaults()
     QVERIFY(attribute.advancedSettings.isEmpty());
     QVERIFY(attribute.attributeDefinitionScope.isEmpty());
     QCOMPARE(attribute.updateTime, qint64(0));
-    QCOMPARE(attribute.toJson(), (QJsonObject{
-                                      {"valueOptions", QJsonArray()},
-                                      {"entityType", ""},
-                                      {"attributeName", ""},
-                                      {"attributeType", ""},
-                                      {"attributeScope", ""},
-                                      {"updateTime", 0},
-                                      {"scriptPermission", ""},
-                                      {"advancedSettings", QJsonObject()},
-                                  }));
+    QCOMPARE(attribute.toJson(),
+             (QJsonObject{
+                 {"valueOptions", QJsonArray()},
+                 {"entityType", ""},
+                 {"attributeName", ""},
+                 {"attributeType", ""},
+                 {"attributeScope", ""},
+                 {"updateTime", 0},
+                 {"scriptPermission", ""},
+                 {"advancedSettings", QJsonObject()},
+             }));
 }
 
 void TestCFAttribute::updateTime_data()
@@ -201,20 +202,21 @@ void TestCFAttribute::rawValues_data()
     QTest::newRow("value array") << "value" << QJsonObject{{"value", array}} << QJsonValue(array) << QJsonValue(array);
     QTest::newRow("value empty array") << "value" << QJsonObject{{"value", QJsonArray()}} << QJsonValue(QJsonArray())
                                        << QJsonValue(QJsonArray());
-    QTest::newRow("value object") << "value" << QJsonObject{{"value", object}} << QJsonValue(object) << QJsonValue(object);
+    QTest::newRow("value object") << "value" << QJsonObject{{"value", object}} << QJsonValue(object)
+                                  << QJsonValue(object);
 
     QTest::newRow("valueId absent") << "valueId" << QJsonObject() << undefined << undefined;
     QTest::newRow("valueId null") << "valueId" << QJsonObject{{"valueId", null}} << null << null;
-    QTest::newRow("valueId empty string stays") << "valueId" << QJsonObject{{"valueId", ""}} << QJsonValue("")
-                                               << QJsonValue("");
+    QTest::newRow("valueId empty string stays")
+        << "valueId" << QJsonObject{{"valueId", ""}} << QJsonValue("") << QJsonValue("");
     QTest::newRow("valueId number") << "valueId" << QJsonObject{{"valueId", 7.5}} << QJsonValue(7.5) << QJsonValue(7.5);
 
     QTest::newRow("attributeId absent") << "attributeId" << QJsonObject() << undefined << undefined;
     QTest::newRow("attributeId null") << "attributeId" << QJsonObject{{"attributeId", null}} << null << null;
     QTest::newRow("attributeId string") << "attributeId" << QJsonObject{{"attributeId", "12"}} << QJsonValue("12")
                                         << QJsonValue("12");
-    QTest::newRow("attributeId empty string stays") << "attributeId" << QJsonObject{{"attributeId", ""}}
-                                                    << QJsonValue("") << QJsonValue("");
+    QTest::newRow("attributeId empty string stays")
+        << "attributeId" << QJsonObject{{"attributeId", ""}} << QJsonValue("") << QJsonValue("");
 }
 
 void TestCFAttribute::rawValues()
@@ -226,8 +228,8 @@ void TestCFAttribute::rawValues()
 
     const CFAttribute attribute = CFAttribute::fromJson(input);
     const QJsonValue member = key == "value" ? attribute.valueRaw
-                            : key == "valueId" ? attribute.valueId
-                                               : attribute.attributeId;
+        : key == "valueId"                   ? attribute.valueId
+                                             : attribute.attributeId;
     QCOMPARE(member.type(), held.type());
     QCOMPARE(member, held);
 
@@ -308,9 +310,7 @@ void TestCFAttribute::valueOptions_data()
     QTest::addColumn<QJsonValue>("input");
     QTest::addColumn<QJsonArray>("written");
 
-    auto option = [](const QString &uid, const QString &name) {
-        return QJsonObject{{"uid", uid}, {"name", name}};
-    };
+    auto option = [](const QString &uid, const QString &name) { return QJsonObject{{"uid", uid}, {"name", name}}; };
 
     QTest::newRow("last of equal uids wins, written in uid order")
         << QJsonValue(QJsonArray{option("b", "first"), option("a", "second"), option("b", "third")})
@@ -322,11 +322,9 @@ void TestCFAttribute::valueOptions_data()
         << QJsonValue(QJsonArray{QJsonObject{{"name", "one"}}, QJsonObject{{"name", "two"}}})
         << QJsonArray{option("", "two")};
     QTest::newRow("non-string uid and name count as empty")
-        << QJsonValue(QJsonArray{QJsonObject{{"uid", 5}, {"name", true}}})
-        << QJsonArray{option("", "")};
+        << QJsonValue(QJsonArray{QJsonObject{{"uid", 5}, {"name", true}}}) << QJsonArray{option("", "")};
     QTest::newRow("non-object element counts as empty object")
-        << QJsonValue(QJsonArray{"x"})
-        << QJsonArray{option("", "")};
+        << QJsonValue(QJsonArray{"x"}) << QJsonArray{option("", "")};
     QTest::newRow("not an array") << QJsonValue("a") << QJsonArray();
     QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << QJsonArray();
 }
@@ -408,22 +406,18 @@ void TestCFAttribute::shortFormats_data()
     QTest::addColumn<QJsonObject>("veryShortForm");
 
     QTest::newRow("all present")
-        << QJsonObject{{"attributeName", "Colour"}, {"value", "red"}, {"valueId", 4}, {"attributeId", 9},
-                       {"entityType", "NODE"}, {"attributeType", "TEXT"}}
+        << QJsonObject{{"attributeName", "Colour"}, {"value", "red"},       {"valueId", 4},
+                       {"attributeId", 9},          {"entityType", "NODE"}, {"attributeType", "TEXT"}}
         << QJsonObject{{"value", "red"}, {"valueId", 4}, {"attributeId", 9}, {"entityType", "NODE"}}
         << QJsonObject{{"colour", "red"}};
-    QTest::newRow("all absent")
-        << QJsonObject{{"attributeName", "colour"}}
-        << QJsonObject{{"entityType", ""}}
-        << QJsonObject();
+    QTest::newRow("all absent") << QJsonObject{{"attributeName", "colour"}} << QJsonObject{{"entityType", ""}}
+                                << QJsonObject();
     QTest::newRow("empty string value becomes null")
         << QJsonObject{{"attributeName", "colour"}, {"value", ""}, {"valueId", ""}}
         << QJsonObject{{"value", QJsonValue::Null}, {"valueId", ""}, {"entityType", ""}}
         << QJsonObject{{"colour", QJsonValue::Null}};
-    QTest::newRow("no name")
-        << QJsonObject{{"value", 3}}
-        << QJsonObject{{"value", 3}, {"entityType", ""}}
-        << QJsonObject();
+    QTest::newRow("no name") << QJsonObject{{"value", 3}} << QJsonObject{{"value", 3}, {"entityType", ""}}
+                             << QJsonObject();
 }
 
 void TestCFAttribute::shortFormats()

@@ -92,19 +92,20 @@ void TestCFAttributeRendering::text_data()
     QTest::newRow("multiline object") << CFAttribute::TEXT_MULTILINE << QJsonValue(QJsonObject{{"id", 3}}) << "";
 
     QTest::newRow("node multi-select string") << CFAttribute::NODE_MULTI_SELECT << QJsonValue("n1") << "n1";
-    QTest::newRow("client dropdown array of objects") << CFAttribute::CLIENT_DROPDOWN << QJsonValue(objects) << objectsText;
-    QTest::newRow("client location dropdown object") << CFAttribute::CLIENT_LOCATION_DROPDOWN
-                                                    << QJsonValue(QJsonObject{{"id", 3}}) << "{\"id\":3}";
-    QTest::newRow("client document multi-select number") << CFAttribute::CLIENT_DOCUMENT_MULTI_SELECT
-                                                         << QJsonValue(7) << "undefined";
+    QTest::newRow("client dropdown array of objects")
+        << CFAttribute::CLIENT_DROPDOWN << QJsonValue(objects) << objectsText;
+    QTest::newRow("client location dropdown object")
+        << CFAttribute::CLIENT_LOCATION_DROPDOWN << QJsonValue(QJsonObject{{"id", 3}}) << "{\"id\":3}";
+    QTest::newRow("client document multi-select number")
+        << CFAttribute::CLIENT_DOCUMENT_MULTI_SELECT << QJsonValue(7) << "undefined";
     QTest::newRow("node dropdown bool") << CFAttribute::NODE_DROPDOWN << QJsonValue(true) << "undefined";
     QTest::newRow("client multi-select undefined") << CFAttribute::CLIENT_MULTI_SELECT << undefined << "undefined";
-    QTest::newRow("client location multi-select array") << CFAttribute::CLIENT_LOCATION_MULTI_SELECT
-                                                        << QJsonValue(objects) << objectsText;
-    QTest::newRow("client document dropdown object") << CFAttribute::CLIENT_DOCUMENT_DROPDOWN
-                                                     << QJsonValue(QJsonObject{{"id", 3}}) << "{\"id\":3}";
-    QTest::newRow("node multi-select object") << CFAttribute::NODE_MULTI_SELECT
-                                              << QJsonValue(QJsonObject{{"id", 3}}) << "{\"id\":3}";
+    QTest::newRow("client location multi-select array")
+        << CFAttribute::CLIENT_LOCATION_MULTI_SELECT << QJsonValue(objects) << objectsText;
+    QTest::newRow("client document dropdown object")
+        << CFAttribute::CLIENT_DOCUMENT_DROPDOWN << QJsonValue(QJsonObject{{"id", 3}}) << "{\"id\":3}";
+    QTest::newRow("node multi-select object")
+        << CFAttribute::NODE_MULTI_SELECT << QJsonValue(QJsonObject{{"id", 3}}) << "{\"id\":3}";
 
     QTest::newRow("date") << CFAttribute::DATE << QJsonValue(90061999) << "90061";
     QTest::newRow("date before the epoch") << CFAttribute::DATE << QJsonValue(-1500) << "-1";
@@ -124,7 +125,8 @@ void TestCFAttributeRendering::text_data()
     QTest::newRow("attachment array") << CFAttribute::ATTACHMENT << QJsonValue(objects) << objectsText;
     QTest::newRow("attachment string") << CFAttribute::ATTACHMENT << QJsonValue("a.pdf") << "[]";
 
-    QTest::newRow("wysiwyg object") << CFAttribute::WYSIWYG << QJsonValue(QJsonObject{{"html", "<p>x</p>"}, {"text", "x"}})
+    QTest::newRow("wysiwyg object") << CFAttribute::WYSIWYG
+                                    << QJsonValue(QJsonObject{{"html", "<p>x</p>"}, {"text", "x"}})
                                     << "{\"html\":\"<p>x</p>\",\"text\":\"x\"}";
     QTest::newRow("wysiwyg array") << CFAttribute::WYSIWYG << QJsonValue(objects) << "{}";
 }
@@ -168,14 +170,13 @@ void TestCFAttributeRendering::rawText_data()
     QTest::newRow("0.00001") << QJsonValue(0.00001) << "as double: 1e-05 / as long: 0";
     QTest::newRow("2^53 + 1 as stored") << QJsonValue(9007199254740993LL)
                                         << "as double: 9.0072e+15 / as long: 9007199254740992";
-    QTest::newRow("beyond the 64-bit range") << QJsonValue(1e19)
-                                             << "as double: 1e+19 / as long: 9223372036854775807";
-    QTest::newRow("beyond the negative 64-bit range") << QJsonValue(-1e19)
-                                                      << "as double: -1e+19 / as long: -9223372036854775808";
+    QTest::newRow("beyond the 64-bit range") << QJsonValue(1e19) << "as double: 1e+19 / as long: 9223372036854775807";
+    QTest::newRow("beyond the negative 64-bit range")
+        << QJsonValue(-1e19) << "as double: -1e+19 / as long: -9223372036854775808";
     QTest::newRow("-2^63 fits") << QJsonValue(-9223372036854775808.0)
                                 << "as double: -9.22337e+18 / as long: -9223372036854775808";
-    QTest::newRow("largest double below 2^63") << QJsonValue(9223372036854774784.0)
-                                               << "as double: 9.22337e+18 / as long: 9223372036854774784";
+    QTest::newRow("largest double below 2^63")
+        << QJsonValue(9223372036854774784.0) << "as double: 9.22337e+18 / as long: 9223372036854774784";
     QTest::newRow("2^63 does not fit") << QJsonValue(9223372036854775808.0)
                                        << "as double: 9.22337e+18 / as long: 9223372036854775807";
     QTest::newRow("infinity") << QJsonValue(qInf()) << "as double: inf / as long: 9223372036854775807";
@@ -215,14 +216,16 @@ void TestCFAttributeRendering::variant_data()
     QTest::newRow("decimal string") << CFAttribute::DECIMAL << QJsonValue("0.5") << QVariant(0.0);
     QTest::newRow("text") << CFAttribute::TEXT << QJsonValue("x") << QVariant(QString("x"));
     QTest::newRow("phone number kind") << CFAttribute::PHONE << QJsonValue(5) << QVariant(QString());
-    QTest::newRow("client dropdown array") << CFAttribute::CLIENT_DROPDOWN << QJsonValue(array)
-                                           << QVariant(QString("[{\"id\":1}]"));
-    QTest::newRow("node dropdown number") << CFAttribute::NODE_DROPDOWN << QJsonValue(5) << QVariant(QString("undefined"));
+    QTest::newRow("client dropdown array")
+        << CFAttribute::CLIENT_DROPDOWN << QJsonValue(array) << QVariant(QString("[{\"id\":1}]"));
+    QTest::newRow("node dropdown number")
+        << CFAttribute::NODE_DROPDOWN << QJsonValue(5) << QVariant(QString("undefined"));
     QTest::newRow("date at the epoch") << CFAttribute::DATE << QJsonValue(0)
                                        << QVariant(QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC));
     QTest::newRow("date-time") << CFAttribute::DATE_TIME << QJsonValue(1700000000123.0)
                                << QVariant(QDateTime(QDate(2023, 11, 14), QTime(22, 13, 20, 123), Qt::UTC));
-    QTest::newRow("time with milliseconds") << CFAttribute::TIME << QJsonValue(3723500) << QVariant(QTime(1, 2, 3, 500));
+    QTest::newRow("time with milliseconds")
+        << CFAttribute::TIME << QJsonValue(3723500) << QVariant(QTime(1, 2, 3, 500));
     QTest::newRow("time -1000") << CFAttribute::TIME << QJsonValue(-1000) << QVariant(QTime(23, 59, 59));
     QTest::newRow("attachment object") << CFAttribute::ATTACHMENT << QJsonValue(QJsonObject{{"a", 1}})
                                        << QVariant(QJsonObject{{"a", 1}});

@@ -205,8 +205,8 @@ void TestCFAttributeValidation::numericWithRange_data()
     addValueColumns();
     const QJsonObject minTen = jsonObject(R"({"numericRange": {"min": 10}})");
     QTest::newRow("at the configured min") << minTen << "10" << number(10) << QString();
-    QTest::newRow("below the configured min") << minTen << "9" << QJsonValue()
-                                              << "Value should be Integer between 10 and 2147483647";
+    QTest::newRow("below the configured min")
+        << minTen << "9" << QJsonValue() << "Value should be Integer between 10 and 2147483647";
     QTest::newRow("type limit before a wider range")
         << jsonObject(R"({"numericRange": {"max": 1e10}})") << "2147483648" << QJsonValue() << integerMessage;
     QTest::newRow("crossed bounds") << jsonObject(R"({"numericRange": {"min": 5, "max": 1}})") << "3" << QJsonValue()
@@ -260,8 +260,7 @@ void TestCFAttributeValidation::decimalWithRange_data()
     QTest::newRow("at max") << upToOneAndAHalf << "1.5" << QJsonValue(1.5) << QString();
     QTest::newRow("above max") << upToOneAndAHalf << "1.6" << QJsonValue() << message;
     QTest::newRow("whole number above max") << upToOneAndAHalf << "2" << QJsonValue() << message;
-    QTest::newRow("type limit before the range")
-        << upToOneAndAHalf << "1.1234567" << QJsonValue() << floatMessage;
+    QTest::newRow("type limit before the range") << upToOneAndAHalf << "1.1234567" << QJsonValue() << floatMessage;
 }
 
 void TestCFAttributeValidation::decimalWithRange()
@@ -311,8 +310,8 @@ void TestCFAttributeValidation::textEncrypted_data()
     QTest::newRow("no settings: any length") << QJsonObject() << long300 << QJsonValue(long300) << QString();
     QTest::newRow("no rules: maxCharacters is not read")
         << jsonObject(R"({"maxCharacters": 5})") << long300 << QJsonValue(long300) << QString();
-    QTest::newRow("empty rules: 200 pass") << jsonObject(R"({"complexityRules": {}})") << units(200)
-                                           << QJsonValue(units(200)) << QString();
+    QTest::newRow("empty rules: 200 pass")
+        << jsonObject(R"({"complexityRules": {}})") << units(200) << QJsonValue(units(200)) << QString();
     QTest::newRow("empty rules: 201 refused") << jsonObject(R"({"complexityRules": {}})") << units(201) << QJsonValue()
                                               << "Value length should be less than 200 characters";
     const QJsonObject digitRule = jsonObject(R"({"complexityRules": {"mustContainOneInteger": true}})");
@@ -422,10 +421,9 @@ void TestCFAttributeValidation::ipAddressWithFamily_data()
     QTest::newRow("IPV4 refuses IPv6") << ipv4 << "1::1" << QJsonValue() << "Value should be in IPv4 format";
     QTest::newRow("IPV6 takes IPv6") << ipv6 << "1::1" << QJsonValue("1::1") << QString();
     QTest::newRow("IPV6 refuses IPv4") << ipv6 << "10.0.0.1" << QJsonValue() << "Value should be in IPv6 format";
-    QTest::newRow("lower-case ipv4 is no setting") << jsonObject(R"({"ipAddressType": "ipv4"})") << "1::1"
-                                                   << QJsonValue("1::1") << QString();
-    QTest::newRow("format before family") << ipv4 << "::1" << QJsonValue()
-                                          << "Value should be in IPv4 or IPv6 format";
+    QTest::newRow("lower-case ipv4 is no setting")
+        << jsonObject(R"({"ipAddressType": "ipv4"})") << "1::1" << QJsonValue("1::1") << QString();
+    QTest::newRow("format before family") << ipv4 << "::1" << QJsonValue() << "Value should be in IPv4 or IPv6 format";
 }
 
 void TestCFAttributeValidation::ipAddressWithFamily()
@@ -516,8 +514,7 @@ void TestCFAttributeValidation::date_data()
     addAcceptance("1970-01-02", "1970-01-02", number(86400000));
     addAcceptance("day of a daylight-saving change", "2021-03-28", number(1616889600000));
     addAcceptance("before 1970", "1969-12-31", number(-86400000));
-    addAcceptance("largest seconds count in 64-bit milliseconds", "9223372036854775",
-                  number(9223372036854775000LL));
+    addAcceptance("largest seconds count in 64-bit milliseconds", "9223372036854775", number(9223372036854775000LL));
     addRefusal("seconds count beyond 64-bit milliseconds", "9223372036854776", dateMessage);
     addRefusal("seconds count beyond 64 bits", "99999999999999999999", dateMessage);
     addRefusal("signed seconds", "+86400", dateMessage);
@@ -540,8 +537,8 @@ void TestCFAttributeValidation::dateWithFilter_data()
 {
     QTest::addColumn<QJsonObject>("settings");
     addValueColumns();
-    const QJsonObject excludeSecondDay =
-        jsonObject(R"({"dateFilters": {"type": "EXCLUDE", "selected": ["1970-01-02"]}})");
+    const QJsonObject excludeSecondDay = jsonObject(
+        R"({"dateFilters": {"type": "EXCLUDE", "selected": ["1970-01-02"]}})");
     const QString excluded = QStringLiteral("Value should be unsigned integer (seconds since start of UNIX epoch) or "
                                             "ISO equivalent outside the exclude list: 1970-01-02");
     QTest::newRow("excluded date") << excludeSecondDay << "1970-01-02" << QJsonValue() << excluded;
@@ -572,8 +569,7 @@ void TestCFAttributeValidation::dateTime_data()
     addAcceptance("inside the central European repeated hour", "2021-10-31T02:30:00", number(1635647400000));
     addAcceptance("inside the eastern US gap", "2021-03-14T02:30:00", number(1615689000000));
     addAcceptance("before 1970", "1969-12-31T23:59:59", number(-1000));
-    addAcceptance("largest seconds count in 64-bit milliseconds", "9223372036854775",
-                  number(9223372036854775000LL));
+    addAcceptance("largest seconds count in 64-bit milliseconds", "9223372036854775", number(9223372036854775000LL));
     addRefusal("seconds count beyond 64-bit milliseconds", "9223372036854776", dateTimeMessage);
     addRefusal("blank instead of T", "1970-01-01 00:00:01", dateTimeMessage);
     addRefusal("lower-case t", "1970-01-01t00:00:01", dateTimeMessage);
@@ -597,13 +593,13 @@ void TestCFAttributeValidation::dateTimeWithFilter_data()
 {
     QTest::addColumn<QJsonObject>("settings");
     addValueColumns();
-    const QJsonObject excludeChangeDay =
-        jsonObject(R"({"dateFilters": {"type": "EXCLUDE", "selected": ["2021-03-28"]}})");
+    const QJsonObject excludeChangeDay = jsonObject(
+        R"({"dateFilters": {"type": "EXCLUDE", "selected": ["2021-03-28"]}})");
     QTest::newRow("excluded UTC day") << excludeChangeDay << "2021-03-28T02:30:00" << QJsonValue()
                                       << "Value should be unsigned integer (seconds since start of UNIX epoch) or "
                                          "ISO equivalent outside the exclude list: 2021-03-28";
-    QTest::newRow("late on the UTC day before") << excludeChangeDay << "2021-03-27T23:30:00"
-                                                << number(1616887800000) << QString();
+    QTest::newRow("late on the UTC day before")
+        << excludeChangeDay << "2021-03-27T23:30:00" << number(1616887800000) << QString();
     QTest::newRow("include list does not apply")
         << jsonObject(R"({"dateFilters": {"type": "INCLUDE", "selected": []}})") << "2021-03-28T02:30:00"
         << number(1616898600000) << QString();
@@ -678,24 +674,23 @@ void TestCFAttributeValidation::identifier_data()
     const QString hundred = units(100);
     QTest::newRow("prefix") << prefix << "42" << QJsonValue("ID-42") << QString();
     QTest::newRow("prefix added even when present") << prefix << "ID-42" << QJsonValue("ID-ID-42") << QString();
-    QTest::newRow("100 code units before the prefix") << prefix << hundred << QJsonValue("ID-" + hundred)
-                                                      << QString();
+    QTest::newRow("100 code units before the prefix") << prefix << hundred << QJsonValue("ID-" + hundred) << QString();
     QTest::newRow("101 code units") << prefix << units(101) << QJsonValue()
                                     << "Value length (101) should be less than 100 characters";
-    QTest::newRow("length before blanks") << prefix << units(100) + " " << QJsonValue()
-                                          << "Value length (101) should be less than 100 characters";
+    QTest::newRow("length before blanks")
+        << prefix << units(100) + " " << QJsonValue() << "Value length (101) should be less than 100 characters";
     QTest::newRow("blank") << prefix << "a b" << QJsonValue() << "Value cannot contain spaces";
     QTest::newRow("tab is allowed") << prefix << "a\tb" << QJsonValue("ID-a\tb") << QString();
     QTest::newRow("prefix and suffix") << jsonObject(R"({"identifier": {"prefix": "ID-", "suffix": "-X"}})") << "7"
                                        << QJsonValue("ID-7-X") << QString();
     QTest::newRow("suffix") << jsonObject(R"({"identifier": {"suffix": "-X"}})") << "7" << QJsonValue("7-X")
                             << QString();
-    QTest::newRow("prefix that is no text") << jsonObject(R"({"identifier": {"prefix": 5}})") << "7"
-                                            << QJsonValue("7") << QString();
-    QTest::newRow("identifier that is no object") << jsonObject(R"({"identifier": "ID-"})") << "7"
-                                                  << QJsonValue("7") << QString();
-    QTest::newRow("prefix outside identifier") << jsonObject(R"({"prefix": "ID-"})") << "7" << QJsonValue("7")
-                                               << QString();
+    QTest::newRow("prefix that is no text")
+        << jsonObject(R"({"identifier": {"prefix": 5}})") << "7" << QJsonValue("7") << QString();
+    QTest::newRow("identifier that is no object")
+        << jsonObject(R"({"identifier": "ID-"})") << "7" << QJsonValue("7") << QString();
+    QTest::newRow("prefix outside identifier")
+        << jsonObject(R"({"prefix": "ID-"})") << "7" << QJsonValue("7") << QString();
     QTest::newRow("no settings, empty text") << QJsonObject() << "" << QJsonValue("") << QString();
 }
 

@@ -45,29 +45,34 @@ void TestCFDeviceTag::reading_data()
     QTest::addColumn<int>("createdBy");
     QTest::addColumn<int>("updatedBy");
 
-    QTest::newRow("all six keys")
-        << QJsonObject{{"id", 5}, {"name", "Servers"}, {"creatTime", 1700000000000.0}, {"updateTime", 1700000000001.0},
-                       {"createdByUserId", 11}, {"updatedByUserId", 12}}
-        << 5 << "Servers" << qint64(1700000000000) << qint64(1700000000001) << 11 << 12;
+    QTest::newRow("all six keys") << QJsonObject{{"id", 5},
+                                                 {"name", "Servers"},
+                                                 {"creatTime", 1700000000000.0},
+                                                 {"updateTime", 1700000000001.0},
+                                                 {"createdByUserId", 11},
+                                                 {"updatedByUserId", 12}}
+                                  << 5 << "Servers" << qint64(1700000000000) << qint64(1700000000001) << 11 << 12;
     QTest::newRow("id as string") << QJsonObject{{"id", "5"}} << 0 << "" << qint64(0) << qint64(0) << 0 << 0;
     QTest::newRow("id as fraction") << QJsonObject{{"id", 5.5}} << 0 << "" << qint64(0) << qint64(0) << 0 << 0;
-    QTest::newRow("id beyond 32 bits") << QJsonObject{{"id", 3000000000.0}} << 0 << "" << qint64(0) << qint64(0) << 0 << 0;
+    QTest::newRow("id beyond 32 bits") << QJsonObject{{"id", 3000000000.0}} << 0 << "" << qint64(0) << qint64(0) << 0
+                                       << 0;
     QTest::newRow("negative id") << QJsonObject{{"id", -7}} << -7 << "" << qint64(0) << qint64(0) << 0 << 0;
     QTest::newRow("name as number") << QJsonObject{{"name", 5}} << 0 << "" << qint64(0) << qint64(0) << 0 << 0;
     QTest::newRow("creatTime 1.5") << QJsonObject{{"creatTime", 1.5}} << 0 << "" << qint64(2) << qint64(0) << 0 << 0;
     QTest::newRow("creatTime -2.5") << QJsonObject{{"creatTime", -2.5}} << 0 << "" << qint64(-3) << qint64(0) << 0 << 0;
-    QTest::newRow("creatTime as string") << QJsonObject{{"creatTime", "100"}} << 0 << "" << qint64(0) << qint64(0) << 0 << 0;
+    QTest::newRow("creatTime as string") << QJsonObject{{"creatTime", "100"}} << 0 << "" << qint64(0) << qint64(0) << 0
+                                         << 0;
     QTest::newRow("creatTime beyond 64 bits")
         << QJsonObject{{"creatTime", 1e19}} << 0 << "" << qint64(0) << qint64(0) << 0 << 0;
     QTest::newRow("createTime spelled with e is not read")
         << QJsonObject{{"createTime", 100}} << 0 << "" << qint64(0) << qint64(0) << 0 << 0;
     QTest::newRow("updateTime 2.5") << QJsonObject{{"updateTime", 2.5}} << 0 << "" << qint64(0) << qint64(3) << 0 << 0;
     QTest::newRow("user ids not whole or out of range")
-        << QJsonObject{{"createdByUserId", 1.5}, {"updatedByUserId", 2147483648.0}}
-        << 0 << "" << qint64(0) << qint64(0) << 0 << 0;
+        << QJsonObject{{"createdByUserId", 1.5}, {"updatedByUserId", 2147483648.0}} << 0 << "" << qint64(0) << qint64(0)
+        << 0 << 0;
     QTest::newRow("user ids at the 32-bit bounds")
-        << QJsonObject{{"createdByUserId", -2147483648.0}, {"updatedByUserId", 2147483647}}
-        << 0 << "" << qint64(0) << qint64(0) << int(-2147483648LL) << 2147483647;
+        << QJsonObject{{"createdByUserId", -2147483648.0}, {"updatedByUserId", 2147483647}} << 0 << "" << qint64(0)
+        << qint64(0) << int(-2147483648LL) << 2147483647;
 }
 
 void TestCFDeviceTag::reading()
@@ -91,8 +96,12 @@ void TestCFDeviceTag::reading()
 
 void TestCFDeviceTag::writesIdAndNameOnly()
 {
-    const CFDeviceTag read = tagFromJson(QJsonObject{{"id", 5}, {"name", "Servers"}, {"creatTime", 10}, {"updateTime", 20},
-                                                     {"createdByUserId", 11}, {"updatedByUserId", 12}});
+    const CFDeviceTag read = tagFromJson(QJsonObject{{"id", 5},
+                                                     {"name", "Servers"},
+                                                     {"creatTime", 10},
+                                                     {"updateTime", 20},
+                                                     {"createdByUserId", 11},
+                                                     {"updatedByUserId", 12}});
     QCOMPARE(tagToJson(read), (QJsonObject{{"id", 5}, {"name", "Servers"}}));
 }
 
@@ -112,8 +121,8 @@ void TestCFDeviceTag::equality_data()
     QTest::newRow("different ids and names") << 7 << "Alpha" << 8 << "Beta" << false;
     QTest::newRow("no ids, different names") << 0 << "Alpha" << 0 << "Beta" << false;
     QTest::newRow("no ids, one name empty") << 0 << "Alpha" << 0 << "" << false;
-    QTest::newRow("non-ASCII letters lower-cased") << 0 << QString::fromUtf8("\u00c9T\u00c9") << 0
-                                                   << QString::fromUtf8("\u00e9t\u00e9") << true;
+    QTest::newRow("non-ASCII letters lower-cased")
+        << 0 << QString::fromUtf8("\u00c9T\u00c9") << 0 << QString::fromUtf8("\u00e9t\u00e9") << true;
     QTest::newRow("blanks count") << 0 << "Alpha " << 0 << "alpha" << false;
 }
 
@@ -148,7 +157,8 @@ void TestCFDeviceTag::listSearch()
     QFETCH(int, from);
     QFETCH(int, position);
 
-    const QList<CFDeviceTag> tags{tag(10, "Laptops"), tag(20, "SERVERS"), tag(0, ""), tag(30, "Servers"), tag(40, "Printers")};
+    const QList<CFDeviceTag> tags{tag(10, "Laptops"), tag(20, "SERVERS"), tag(0, ""), tag(30, "Servers"),
+                                  tag(40, "Printers")};
     QCOMPARE(tags.indexOf(probe, from), position);
 }
 

@@ -61,7 +61,8 @@ void TestCFOperation::commandTable_data()
     QTest::addColumn<qint32>("value");
     QTest::addColumn<QString>("text");
 
-    const struct {
+    const struct
+    {
         CFOperation::OperationType cmd;
         qint32 value;
         const char *text;

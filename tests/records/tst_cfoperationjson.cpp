@@ -170,8 +170,7 @@ void TestCFOperationJson::listIsWrittenOnlyWhenFilled_data()
 
     CFOperation withField;
     withField.fields.append(field(QStringLiteral("serial"), QStringLiteral("X1")));
-    QTest::newRow("fields") << QStringLiteral("fields") << withField
-                            << QJsonArray{withField.fields.first().toJson()};
+    QTest::newRow("fields") << QStringLiteral("fields") << withField << QJsonArray{withField.fields.first().toJson()};
 
     CFOperation withTemplate;
     withTemplate.templates.append(owner);
@@ -187,9 +186,8 @@ void TestCFOperationJson::listIsWrittenOnlyWhenFilled_data()
     cdField.instance = instance(QStringLiteral("9"), QStringLiteral("Rack A"), true, owner);
     withCdField.cdFields.append(cdField);
     QTest::newRow("cdFields") << QStringLiteral("cdFields") << withCdField
-                              << QJsonArray{QJsonObject{
-                                     {QStringLiteral("attribute"), cdField.attribute.toJson()},
-                                     {QStringLiteral("instance"), instanceElement}}};
+                              << QJsonArray{QJsonObject{{QStringLiteral("attribute"), cdField.attribute.toJson()},
+                                                        {QStringLiteral("instance"), instanceElement}}};
 
     CFOperation withTag;
     withTag.cfTags.append(tagWithHistory(5, QStringLiteral("Linux")));
@@ -238,15 +236,14 @@ void TestCFOperationJson::listsKeepTheirOrder()
 
 void TestCFOperationJson::tagIsWrittenWithIdAndNameOnly()
 {
-    const QJsonObject reply{
-        {QStringLiteral("cmd"), QStringLiteral("tag-getlist-available-internal")},
-        {QStringLiteral("cfTags"),
-         QJsonArray{QJsonObject{{QStringLiteral("id"), 7},
-                                {QStringLiteral("name"), QStringLiteral("Alpha")},
-                                {QStringLiteral("creatTime"), 1600000000123.0},
-                                {QStringLiteral("updateTime"), 1600000000456.0},
-                                {QStringLiteral("createdByUserId"), 3},
-                                {QStringLiteral("updatedByUserId"), 4}}}}};
+    const QJsonObject reply{{QStringLiteral("cmd"), QStringLiteral("tag-getlist-available-internal")},
+                            {QStringLiteral("cfTags"),
+                             QJsonArray{QJsonObject{{QStringLiteral("id"), 7},
+                                                    {QStringLiteral("name"), QStringLiteral("Alpha")},
+                                                    {QStringLiteral("creatTime"), 1600000000123.0},
+                                                    {QStringLiteral("updateTime"), 1600000000456.0},
+                                                    {QStringLiteral("createdByUserId"), 3},
+                                                    {QStringLiteral("updatedByUserId"), 4}}}}};
 
     CFOperation message = CFOperation::fromJson(reply);
     QCOMPARE(message.cfTags.size(), 1);
@@ -276,8 +273,9 @@ void TestCFOperationJson::devicesFollowDisplayFlag()
 
     const QJsonArray devices = message.toJson(forDisplay).value(QStringLiteral("cfUnmanagedDevices")).toArray();
 
-    QCOMPARE(devices, (QJsonArray{message.cfUnmanagedDevices.at(0).toJson(forDisplay),
-                                  message.cfUnmanagedDevices.at(1).toJson(forDisplay)}));
+    QCOMPARE(devices,
+             (QJsonArray{message.cfUnmanagedDevices.at(0).toJson(forDisplay),
+                         message.cfUnmanagedDevices.at(1).toJson(forDisplay)}));
     QVERIFY(message.cfUnmanagedDevices.at(0).toJson(true) != message.cfUnmanagedDevices.at(0).toJson(false));
 }
 
@@ -334,14 +332,14 @@ void TestCFOperationJson::unknownCommandIsWrittenAsFailure()
 
     const QJsonObject written = message.toJson(false);
 
-    const QJsonObject expected{
-        {QStringLiteral("cmd"), QStringLiteral("undefined")},
-        {QStringLiteral("cmdParams"), QJsonArray{QStringLiteral("kept")}},
-        {QStringLiteral("res"), 1},
-        {QStringLiteral("errorText"), unknownCommand},
-        {QStringLiteral("secureChainToken"), QStringLiteral("environment token")},
-        {QStringLiteral("templates"),
-         QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("1")}, {QStringLiteral("name"), QStringLiteral("A")}}}}};
+    const QJsonObject expected{{QStringLiteral("cmd"), QStringLiteral("undefined")},
+                               {QStringLiteral("cmdParams"), QJsonArray{QStringLiteral("kept")}},
+                               {QStringLiteral("res"), 1},
+                               {QStringLiteral("errorText"), unknownCommand},
+                               {QStringLiteral("secureChainToken"), QStringLiteral("environment token")},
+                               {QStringLiteral("templates"),
+                                QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("1")},
+                                                       {QStringLiteral("name"), QStringLiteral("A")}}}}};
     QCOMPARE(written, expected);
     QCOMPARE(qint32(message.cmd), cmd);
     QCOMPARE(message.res, res);
@@ -531,8 +529,8 @@ void TestCFOperationJson::listValueThatIsNoArray()
     QFETCH(QString, key);
     QFETCH(QJsonValue, value);
 
-    const CFOperation reply =
-        CFOperation::fromJson(QJsonObject{{QStringLiteral("cmd"), QStringLiteral("getall")}, {key, value}});
+    const CFOperation reply = CFOperation::fromJson(
+        QJsonObject{{QStringLiteral("cmd"), QStringLiteral("getall")}, {key, value}});
 
     QCOMPARE(reply.fields.size() + reply.templates.size() + reply.instances.size() + reply.cdFields.size()
                  + reply.cfTags.size() + reply.cfUnmanagedDevices.size(),
@@ -554,8 +552,8 @@ void TestCFOperationJson::listElementThatIsNoObject()
     QFETCH(QString, key);
     const QJsonArray elements{QStringLiteral("text"), 7, QJsonValue::Null, QJsonArray{1}, QJsonObject()};
 
-    const CFOperation reply =
-        CFOperation::fromJson(QJsonObject{{QStringLiteral("cmd"), QStringLiteral("getall")}, {key, elements}});
+    const CFOperation reply = CFOperation::fromJson(
+        QJsonObject{{QStringLiteral("cmd"), QStringLiteral("getall")}, {key, elements}});
     const CFOperation fromEmpty = CFOperation::fromJson(
         QJsonObject{{QStringLiteral("cmd"), QStringLiteral("getall")}, {key, QJsonArray{QJsonObject()}}});
 
@@ -641,16 +639,17 @@ void TestCFOperationJson::roundTripOfFullMessage()
 
 void TestCFOperationJson::replyTokenReplacesEnvironment()
 {
-    const CFOperation reply = CFOperation::fromJson(QJsonObject{
-        {QStringLiteral("cmd"), QStringLiteral("docs-getbyname-internal")},
-        {QStringLiteral("secureChainToken"), QStringLiteral("reply token")}});
+    const CFOperation reply = CFOperation::fromJson(
+        QJsonObject{{QStringLiteral("cmd"), QStringLiteral("docs-getbyname-internal")},
+                    {QStringLiteral("secureChainToken"), QStringLiteral("reply token")}});
     QCOMPARE(reply.secureChainToken, QStringLiteral("reply token"));
 
     CFOperation request;
     request = CFOperation::fromJson(reply.toJson(false));
     request.cmd = CFOperation::DocsSetByName;
 
-    QCOMPARE(request.toJson(false).value(QStringLiteral("secureChainToken")), QJsonValue(QStringLiteral("reply token")));
+    QCOMPARE(request.toJson(false).value(QStringLiteral("secureChainToken")),
+             QJsonValue(QStringLiteral("reply token")));
     QCOMPARE(CFOperation().toJson(false).value(QStringLiteral("secureChainToken")),
              QJsonValue(QStringLiteral("environment token")));
 }

@@ -35,12 +35,12 @@ QJsonObject option(const QString &uid, const QString &name)
 // Options given in descending uid order, as an agent may send them.
 CFAttribute dropdownField(const QString &name)
 {
-    return CFAttribute::fromJson(QJsonObject{
-        {QStringLiteral("attributeName"), name},
-        {QStringLiteral("attributeType"), QStringLiteral("DROPDOWN")},
-        {QStringLiteral("value"), QStringLiteral("b2")},
-        {QStringLiteral("valueOptions"), QJsonArray{option(QStringLiteral("b2"), QStringLiteral("Second")),
-                                                    option(QStringLiteral("a1"), QStringLiteral("First"))}}});
+    return CFAttribute::fromJson(QJsonObject{{QStringLiteral("attributeName"), name},
+                                             {QStringLiteral("attributeType"), QStringLiteral("DROPDOWN")},
+                                             {QStringLiteral("value"), QStringLiteral("b2")},
+                                             {QStringLiteral("valueOptions"),
+                                              QJsonArray{option(QStringLiteral("b2"), QStringLiteral("Second")),
+                                                         option(QStringLiteral("a1"), QStringLiteral("First"))}}});
 }
 
 CDCFAttribute cdField(const CFAttribute &attribute)
@@ -260,7 +260,8 @@ void TestCFOperationText::lineWithoutEqualsSurvivesFilter()
     reply.cfTags.append(tag(2, QStringLiteral("a=b")));
 
     QCOMPARE(reply.toString(filter),
-             QStringLiteral("Linux servers\n") + (filter == QLatin1String("keys") ? QStringLiteral("a") : QStringLiteral("b")));
+             QStringLiteral("Linux servers\n")
+                 + (filter == QLatin1String("keys") ? QStringLiteral("a") : QStringLiteral("b")));
 }
 
 void TestCFOperationText::instancesShowOnlyCreated()
@@ -316,17 +317,20 @@ void TestCFOperationText::optionLinesPerRecordInUidOrder_data()
 void TestCFOperationText::optionLinesPerRecordInUidOrder()
 {
     QFETCH(CFOperation::OperationType, cmd);
-    const CFAttribute first = CFAttribute::fromJson(QJsonObject{
-        {QStringLiteral("attributeName"), QStringLiteral("first")},
-        {QStringLiteral("attributeType"), QStringLiteral("DROPDOWN")},
-        {QStringLiteral("valueOptions"),
-         QJsonArray{option(QStringLiteral("b"), QStringLiteral("Lower")), option(QStringLiteral("a9"), QStringLiteral("Nine")),
-                    option(QStringLiteral("B"), QStringLiteral("Upper")), option(QStringLiteral("a10"), QStringLiteral("Ten"))}}});
-    const CFAttribute second = CFAttribute::fromJson(QJsonObject{
-        {QStringLiteral("attributeName"), QStringLiteral("second")},
-        {QStringLiteral("attributeType"), QStringLiteral("DROPDOWN")},
-        {QStringLiteral("valueOptions"),
-         QJsonArray{option(QStringLiteral("2"), QStringLiteral("Two")), option(QStringLiteral("10"), QStringLiteral("Ten"))}}});
+    const CFAttribute first = CFAttribute::fromJson(
+        QJsonObject{{QStringLiteral("attributeName"), QStringLiteral("first")},
+                    {QStringLiteral("attributeType"), QStringLiteral("DROPDOWN")},
+                    {QStringLiteral("valueOptions"),
+                     QJsonArray{option(QStringLiteral("b"), QStringLiteral("Lower")),
+                                option(QStringLiteral("a9"), QStringLiteral("Nine")),
+                                option(QStringLiteral("B"), QStringLiteral("Upper")),
+                                option(QStringLiteral("a10"), QStringLiteral("Ten"))}}});
+    const CFAttribute second = CFAttribute::fromJson(
+        QJsonObject{{QStringLiteral("attributeName"), QStringLiteral("second")},
+                    {QStringLiteral("attributeType"), QStringLiteral("DROPDOWN")},
+                    {QStringLiteral("valueOptions"),
+                     QJsonArray{option(QStringLiteral("2"), QStringLiteral("Two")),
+                                option(QStringLiteral("10"), QStringLiteral("Ten"))}}});
     CFOperation reply;
     reply.cmd = cmd;
     if (cmd == CFOperation::Options) {
@@ -368,8 +372,8 @@ void TestCFOperationText::listLinesByCommand_data()
     QTest::newRow("docs-optionsbytemplatename")
         << CFOperation::DocsOptionsByTemplateName << withField("a1=First\nb2=Second");
     const CFOperation::OperationType valueCodes[] = {
-        CFOperation::DocsGetByName,   CFOperation::DocsGetById,           CFOperation::DocsGetByTemplateName,
-        CFOperation::DocsSetByName,   CFOperation::DocsClearByName,       CFOperation::DocsSetByTemplateName,
+        CFOperation::DocsGetByName,          CFOperation::DocsGetById,     CFOperation::DocsGetByTemplateName,
+        CFOperation::DocsSetByName,          CFOperation::DocsClearByName, CFOperation::DocsSetByTemplateName,
         CFOperation::DocsClearByTemplateName};
     for (CFOperation::OperationType code : valueCodes)
         QTest::newRow(qPrintable(CFOperation::cmdToStr(code))) << code << withField("b2");
@@ -510,10 +514,11 @@ void TestCFOperationText::infoLines()
         {QStringLiteral("scriptPermission"), QStringLiteral("READ_WRITE")},
         {QStringLiteral("value"), QStringLiteral("b2")},
         {QStringLiteral("valueId"), 12},
-        {QStringLiteral("advancedSettings"), QJsonObject{{QStringLiteral("maxCharacters"), 5},
-                                                          {QStringLiteral("complexityRules"), QStringLiteral("x")}}},
-        {QStringLiteral("valueOptions"), QJsonArray{option(QStringLiteral("b2"), QStringLiteral("Second")),
-                                                    option(QStringLiteral("a1"), QStringLiteral("First"))}},
+        {QStringLiteral("advancedSettings"),
+         QJsonObject{{QStringLiteral("maxCharacters"), 5}, {QStringLiteral("complexityRules"), QStringLiteral("x")}}},
+        {QStringLiteral("valueOptions"),
+         QJsonArray{option(QStringLiteral("b2"), QStringLiteral("Second")),
+                    option(QStringLiteral("a1"), QStringLiteral("First"))}},
         {QStringLiteral("updateTime"), 1700000000}}));
     reply.fields.append(CFAttribute::fromJson(QJsonObject{{QStringLiteral("attributeName"), QStringLiteral("bare")}}));
     reply.cfTags.append(tag(1, QStringLiteral("Linux")));

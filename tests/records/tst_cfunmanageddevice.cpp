@@ -141,9 +141,15 @@ void TestCFUnmanagedDevice::emptyObjectGivesDefaultRecord()
 
 void TestCFUnmanagedDevice::readsAndWritesEveryMember()
 {
-    const QJsonObject field{{"attributeName", "cost center"}, {"attributeType", "NUMERIC"}, {"value", 42},
-                            {"updateTime", 7}, {"attributeId", 3}, {"valueOptions", QJsonArray()},
-                            {"entityType", ""}, {"attributeScope", ""}, {"scriptPermission", ""},
+    const QJsonObject field{{"attributeName", "cost center"},
+                            {"attributeType", "NUMERIC"},
+                            {"value", 42},
+                            {"updateTime", 7},
+                            {"attributeId", 3},
+                            {"valueOptions", QJsonArray()},
+                            {"entityType", ""},
+                            {"attributeScope", ""},
+                            {"scriptPermission", ""},
                             {"advancedSettings", QJsonObject()}};
     const QJsonObject input{
         {"id", 12},
@@ -328,20 +334,20 @@ void TestCFUnmanagedDevice::dates_data()
     const QStringList keys{"warrantyStartDate", "warrantyEndDate", "purchaseDate", "endOfLifeDate"};
     for (const QString &key : keys) {
         const QByteArray tag = key.toLatin1();
-        QTest::addRow("%s valid", tag.constData()) << key << QJsonValue("2021-03-04") << true << QDate(2021, 3, 4)
-                                                   << true << "2021-03-04";
-        QTest::addRow("%s thirtieth of February", tag.constData()) << key << QJsonValue("2021-02-30") << true
-                                                                   << QDate() << false << "";
-        QTest::addRow("%s absent", tag.constData()) << key << QJsonValue(QJsonValue::Undefined) << false << QDate()
-                                                    << true << "";
+        QTest::addRow("%s valid", tag.constData())
+            << key << QJsonValue("2021-03-04") << true << QDate(2021, 3, 4) << true << "2021-03-04";
+        QTest::addRow("%s thirtieth of February", tag.constData())
+            << key << QJsonValue("2021-02-30") << true << QDate() << false << "";
+        QTest::addRow("%s absent", tag.constData())
+            << key << QJsonValue(QJsonValue::Undefined) << false << QDate() << true << "";
     }
     QTest::newRow("empty string") << "purchaseDate" << QJsonValue("") << true << QDate() << false << "";
     QTest::newRow("number") << "purchaseDate" << QJsonValue(20210304) << true << QDate() << false << "";
     QTest::newRow("one-digit month") << "purchaseDate" << QJsonValue("2021-3-04") << true << QDate() << false << "";
     QTest::newRow("other format") << "purchaseDate" << QJsonValue("04.03.2021") << true << QDate() << false << "";
     QTest::newRow("null") << "purchaseDate" << QJsonValue(QJsonValue::Null) << false << QDate() << true << "";
-    QTest::newRow("valid out of the accepted years") << "purchaseDate" << QJsonValue("1900-01-01") << true
-                                                     << QDate(1900, 1, 1) << false << "1900-01-01";
+    QTest::newRow("valid out of the accepted years")
+        << "purchaseDate" << QJsonValue("1900-01-01") << true << QDate(1900, 1, 1) << false << "1900-01-01";
 }
 
 void TestCFUnmanagedDevice::dates()
@@ -403,8 +409,8 @@ void TestCFUnmanagedDevice::customFieldsByName()
     QFETCH(QJsonValue, value);
     QFETCH(QString, text);
 
-    const CFUnmanagedDevice device =
-        CFUnmanagedDevice::fromJson(QJsonObject{{"customFieldValues", QJsonObject{{"Cost Center", value}}}});
+    const CFUnmanagedDevice device = CFUnmanagedDevice::fromJson(
+        QJsonObject{{"customFieldValues", QJsonObject{{"Cost Center", value}}}});
     QCOMPARE(device.customFieldValues.size(), 1);
     const CFAttribute &field = device.customFieldValues.first();
     QCOMPARE(field.attributeName, QString("Cost Center"));
@@ -527,21 +533,17 @@ void TestCFUnmanagedDevice::displayJsonAsQtWritesIt_data()
         {"assetId", grinning.mid(1) + QChar(0x7f) + QChar(0xffff)},
     };
     QTest::newRow("odd numbers and dates") << QJsonObject{
-        {"id", -2147483647 - 1},
-        {"purchaseAmount", 5e-324},
-        {"purchaseDate", "2023-02-29"},
-        {"warrantyEndDate", ""},
-        {"endOfLifeDate", 20240101},
+        {"id", -2147483647 - 1}, {"purchaseAmount", 5e-324},  {"purchaseDate", "2023-02-29"},
+        {"warrantyEndDate", ""}, {"endOfLifeDate", 20240101},
     };
     QTest::newRow("amount above the cap") << QJsonObject{{"purchaseAmount", 2e15}, {"id", 3.5}};
     QTest::newRow("custom fields of every kind") << QJsonObject{
         {"customFieldValues",
          QJsonArray{field("date", "DATE", 1614902399000.0), field("stamp", "DATE_TIME", 1614859205123.0),
-                    field("count", "NUMERIC", 41.5), field("share", "DECIMAL", 2.25),
-                    field("flag", "CHECKBOX", true), field("time", "TIME", 3723500),
-                    field("client", "CLIENT_DROPDOWN", QJsonObject{{"id", 3}}), field("colour", "COLOUR", "red"),
-                    field("nothing", "TEXT", QJsonValue::Null), field("", "TEXT", "by id"),
-                    field(QJsonValue::Null, "DATE", QJsonValue::Null)}},
+                    field("count", "NUMERIC", 41.5), field("share", "DECIMAL", 2.25), field("flag", "CHECKBOX", true),
+                    field("time", "TIME", 3723500), field("client", "CLIENT_DROPDOWN", QJsonObject{{"id", 3}}),
+                    field("colour", "COLOUR", "red"), field("nothing", "TEXT", QJsonValue::Null),
+                    field("", "TEXT", "by id"), field(QJsonValue::Null, "DATE", QJsonValue::Null)}},
     };
     QTest::newRow("custom field names out of order and repeated") << QJsonObject{
         {"customFieldValues",
@@ -598,7 +600,8 @@ void TestCFUnmanagedDevice::assetStatusValidator_data()
     QTest::addColumn<bool>("valid");
 
     QTest::newRow("absent") << std::optional<QString>() << true;
-    for (const char *status : {"procurement", "provisioning", "inventory", "in use", "maintenance", "retired", "archived"})
+    for (const char *status :
+         {"procurement", "provisioning", "inventory", "in use", "maintenance", "retired", "archived"})
         QTest::addRow("%s", status) << std::optional<QString>(status) << true;
     QTest::newRow("In Use") << std::optional<QString>("In Use") << true;
     QTest::newRow("ARCHIVED") << std::optional<QString>("ARCHIVED") << true;

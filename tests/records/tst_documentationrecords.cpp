@@ -86,24 +86,26 @@ void TestDocumentationRecords::instanceElement_data()
     QTest::newRow("complete")
         << QJsonObject{{"id", "12"}, {"name", "Rack A"}, {"created", true}, {"template", serversTemplate}}
         << QJsonObject{{"id", "12"}, {"name", "Rack A"}, {"created", true}, {"template", serversTemplate}};
-    QTest::newRow("created absent")
-        << QJsonObject{{"id", "12"}, {"name", "Rack A"}}
-        << QJsonObject{{"id", "12"}, {"name", "Rack A"}, {"created", false}, {"template", emptyTemplate}};
-    QTest::newRow("created as string")
-        << QJsonObject{{"created", "true"}}
-        << QJsonObject{{"id", ""}, {"name", ""}, {"created", false}, {"template", emptyTemplate}};
-    QTest::newRow("created as number")
-        << QJsonObject{{"created", 1}}
-        << QJsonObject{{"id", ""}, {"name", ""}, {"created", false}, {"template", emptyTemplate}};
-    QTest::newRow("template as string")
-        << QJsonObject{{"template", "Servers"}}
-        << QJsonObject{{"id", ""}, {"name", ""}, {"created", false}, {"template", emptyTemplate}};
-    QTest::newRow("template as null")
-        << QJsonObject{{"template", QJsonValue::Null}}
-        << QJsonObject{{"id", ""}, {"name", ""}, {"created", false}, {"template", emptyTemplate}};
+    QTest::newRow("created absent") << QJsonObject{{"id", "12"}, {"name", "Rack A"}}
+                                    << QJsonObject{{"id", "12"},
+                                                   {"name", "Rack A"},
+                                                   {"created", false},
+                                                   {"template", emptyTemplate}};
+    QTest::newRow("created as string") << QJsonObject{
+        {"created", "true"}} << QJsonObject{{"id", ""}, {"name", ""}, {"created", false}, {"template", emptyTemplate}};
+    QTest::newRow("created as number") << QJsonObject{
+        {"created", 1}} << QJsonObject{{"id", ""}, {"name", ""}, {"created", false}, {"template", emptyTemplate}};
+    QTest::newRow("template as string") << QJsonObject{
+        {"template",
+         "Servers"}} << QJsonObject{{"id", ""}, {"name", ""}, {"created", false}, {"template", emptyTemplate}};
+    QTest::newRow("template as null") << QJsonObject{
+        {"template",
+         QJsonValue::Null}} << QJsonObject{{"id", ""}, {"name", ""}, {"created", false}, {"template", emptyTemplate}};
     QTest::newRow("template with numeric id")
         << QJsonObject{{"template", QJsonObject{{"id", 3}, {"name", "Servers"}}}}
-        << QJsonObject{{"id", ""}, {"name", ""}, {"created", false},
+        << QJsonObject{{"id", ""},
+                       {"name", ""},
+                       {"created", false},
                        {"template", QJsonObject{{"id", ""}, {"name", "Servers"}}}};
 }
 
@@ -120,8 +122,8 @@ void TestDocumentationRecords::emptyInstanceWritesAllKeys()
     const CDInstance instance;
     QVERIFY(!instance.created);
     QCOMPARE(instanceToJson(instance),
-             (QJsonObject{{"id", ""}, {"name", ""}, {"created", false},
-                          {"template", QJsonObject{{"id", ""}, {"name", ""}}}}));
+             (QJsonObject{
+                 {"id", ""}, {"name", ""}, {"created", false}, {"template", QJsonObject{{"id", ""}, {"name", ""}}}}));
 }
 
 void TestDocumentationRecords::fieldElement_data()
@@ -132,19 +134,15 @@ void TestDocumentationRecords::fieldElement_data()
     QTest::addColumn<QString>("documentId");
     QTest::addColumn<bool>("created");
 
-    QTest::newRow("both parts")
-        << QJsonObject{{"attribute", QJsonObject{{"attributeName", "Owner"}, {"value", "kim"}}},
-                       {"instance", QJsonObject{{"id", "8"}, {"created", true}}}}
-        << "owner" << QJsonValue("kim") << "8" << true;
-    QTest::newRow("no instance")
-        << QJsonObject{{"attribute", QJsonObject{{"attributeName", "owner"}}}}
-        << "owner" << QJsonValue(QJsonValue::Undefined) << "" << false;
-    QTest::newRow("no attribute")
-        << QJsonObject{{"instance", QJsonObject{{"id", "8"}}}}
-        << "" << QJsonValue(QJsonValue::Undefined) << "8" << false;
-    QTest::newRow("parts that are no objects")
-        << QJsonObject{{"attribute", "owner"}, {"instance", QJsonArray{"8"}}}
-        << "" << QJsonValue(QJsonValue::Undefined) << "" << false;
+    QTest::newRow("both parts") << QJsonObject{{"attribute", QJsonObject{{"attributeName", "Owner"}, {"value", "kim"}}},
+                                               {"instance", QJsonObject{{"id", "8"}, {"created", true}}}}
+                                << "owner" << QJsonValue("kim") << "8" << true;
+    QTest::newRow("no instance") << QJsonObject{{"attribute", QJsonObject{{"attributeName", "owner"}}}} << "owner"
+                                 << QJsonValue(QJsonValue::Undefined) << "" << false;
+    QTest::newRow("no attribute") << QJsonObject{{"instance", QJsonObject{{"id", "8"}}}} << ""
+                                  << QJsonValue(QJsonValue::Undefined) << "8" << false;
+    QTest::newRow("parts that are no objects") << QJsonObject{{"attribute", "owner"}, {"instance", QJsonArray{"8"}}}
+                                               << "" << QJsonValue(QJsonValue::Undefined) << "" << false;
 }
 
 void TestDocumentationRecords::fieldElement()
@@ -166,17 +164,21 @@ void TestDocumentationRecords::fieldElement()
 void TestDocumentationRecords::fieldElementWritesBothParts()
 {
     CDCFAttribute field;
-    field.attribute = CFAttribute::fromJson(QJsonObject{{"attributeName", "owner"}, {"value", "kim"}, {"updateTime", 5}});
+    field.attribute = CFAttribute::fromJson(
+        QJsonObject{{"attributeName", "owner"}, {"value", "kim"}, {"updateTime", 5}});
     field.instance.id = "8";
     field.instance.name = "Rack A";
     field.instance.created = true;
     field.instance.documentTemplate = CDTemplate{"3", "Servers"};
 
     const QJsonObject written = cdFieldToJson(field);
-    const QJsonObject attribute{{"value", "kim"},        {"valueOptions", QJsonArray()}, {"entityType", ""},
-                                {"attributeName", "owner"}, {"attributeType", ""},          {"attributeScope", ""},
-                                {"updateTime", 5},          {"scriptPermission", ""},       {"advancedSettings", QJsonObject()}};
-    const QJsonObject instance{{"id", "8"}, {"name", "Rack A"}, {"created", true},
+    const QJsonObject attribute{
+        {"value", "kim"},           {"valueOptions", QJsonArray()}, {"entityType", ""},
+        {"attributeName", "owner"}, {"attributeType", ""},          {"attributeScope", ""},
+        {"updateTime", 5},          {"scriptPermission", ""},       {"advancedSettings", QJsonObject()}};
+    const QJsonObject instance{{"id", "8"},
+                               {"name", "Rack A"},
+                               {"created", true},
                                {"template", QJsonObject{{"id", "3"}, {"name", "Servers"}}}};
     QCOMPARE(written, (QJsonObject{{"attribute", attribute}, {"instance", instance}}));
     const CDCFAttribute readBack = cdFieldFromJson(written);
@@ -225,7 +227,8 @@ void TestDocumentationRecords::shortFormat()
     QFETCH(QStringList, warnings);
 
     CDCFAttribute field;
-    field.attribute = CFAttribute::fromJson(QJsonObject{{"value", "x"}, {"attributeId", 77}, {"entityType", "DOCUMENT"}});
+    field.attribute = CFAttribute::fromJson(
+        QJsonObject{{"value", "x"}, {"attributeId", 77}, {"entityType", "DOCUMENT"}});
     field.instance.created = created;
     field.instance.id = documentId;
     field.instance.name = documentName;

@@ -39,8 +39,8 @@ void TestJsonConversions::wholeNumber_data()
     QTest::newRow("negative rounding to zero has no sign") << QJsonValue(-0.4) << "0" << qint64(0);
     QTest::newRow("negative zero") << QJsonValue(-0.0) << "0" << qint64(0);
     QTest::newRow("no exponent") << QJsonValue(1e15) << "1000000000000000" << qint64(1000000000000000);
-    QTest::newRow("largest 64-bit double") << QJsonValue(9223372036854774784.0)
-                                          << "9223372036854774784" << qint64(9223372036854774784);
+    QTest::newRow("largest 64-bit double")
+        << QJsonValue(9223372036854774784.0) << "9223372036854774784" << qint64(9223372036854774784);
     QTest::newRow("2^63 does not fit") << QJsonValue(9223372036854775808.0) << "9223372036854775808" << qint64(0);
     QTest::newRow("-2^63 fits") << QJsonValue(-9223372036854775808.0) << "-9223372036854775808"
                                 << std::numeric_limits<qint64>::min();
@@ -68,9 +68,17 @@ void TestJsonConversions::wholeNumber()
 // wholeNumber64 is defined as the text of wholeNumberText read back; it gets there without the text.
 void TestJsonConversions::wholeNumber64ReadsTheTextBack()
 {
-    QList<double> numbers{0.5, 1.5, 0.49999999999999994, 1e15 + 0.5, 9223372036854774784.0, 9223372036854775807.0,
-                          1e19, 1e308, std::numeric_limits<double>::infinity(),
-                          std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::denorm_min()};
+    QList<double> numbers{0.5,
+                          1.5,
+                          0.49999999999999994,
+                          1e15 + 0.5,
+                          9223372036854774784.0,
+                          9223372036854775807.0,
+                          1e19,
+                          1e308,
+                          std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::denorm_min()};
     for (int exponent = -3; exponent <= 64; ++exponent) {
         const double power = std::ldexp(1.0, exponent);
         numbers << power << power - 0.5 << power + 0.5 << std::nextafter(power, 0.0) << std::nextafter(power, 1e300);

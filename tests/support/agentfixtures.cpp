@@ -6,10 +6,17 @@
 QJsonObject fieldDefinition(const QString &name, const QString &type, const QJsonValue &value,
                             const QString &permission, const QJsonArray &scopes)
 {
-    QJsonObject field{{"attributeName", name},     {"attributeType", type},         {"entityType", "NODE"},
-                      {"attributeScope", "GLOBAL"}, {"scriptPermission", permission}, {"attributeId", 1001},
-                      {"valueId", 6001},            {"updateTime", 1733900000},      {"valueOptions", QJsonArray()},
-                      {"advancedSettings", QJsonObject()}, {"value", value}};
+    QJsonObject field{{"attributeName", name},
+                      {"attributeType", type},
+                      {"entityType", "NODE"},
+                      {"attributeScope", "GLOBAL"},
+                      {"scriptPermission", permission},
+                      {"attributeId", 1001},
+                      {"valueId", 6001},
+                      {"updateTime", 1733900000},
+                      {"valueOptions", QJsonArray()},
+                      {"advancedSettings", QJsonObject()},
+                      {"value", value}};
     if (!scopes.isEmpty())
         field.insert("attributeDefinitionScope", scopes);
     return field;
@@ -34,7 +41,9 @@ QJsonObject replyObject(const QString &cmd, int res, const QJsonArray &fields, c
 QJsonObject documentInstance(const QString &id, const QString &name, bool created, const QString &templateId,
                              const QString &templateName)
 {
-    return QJsonObject{{"id", id}, {"name", name}, {"created", created},
+    return QJsonObject{{"id", id},
+                       {"name", name},
+                       {"created", created},
                        {"template", QJsonObject{{"id", templateId}, {"name", templateName}}}};
 }
 

@@ -45,16 +45,16 @@ void CliChildProcess::setupChildProcess()
     }
 }
 
-CliProcess::CliProcess(const QStringList &arguments, const QByteArray &input,
-                       const QProcessEnvironment &environment, const QStringList &launcher)
+CliProcess::CliProcess(const QStringList &arguments, const QByteArray &input, const QProcessEnvironment &environment,
+                       const QStringList &launcher)
     : CliProcess(arguments, CliStreams(), environment, launcher)
 {
     feed(input);
     closeInput();
 }
 
-CliProcess::CliProcess(const QStringList &arguments, const CliStreams &streams,
-                       const QProcessEnvironment &environment, const QStringList &launcher)
+CliProcess::CliProcess(const QStringList &arguments, const CliStreams &streams, const QProcessEnvironment &environment,
+                       const QStringList &launcher)
 {
     process.streams = streams;
     if (!streams.inputFile.isEmpty())
@@ -101,16 +101,16 @@ CliOutcome CliProcess::finish(int timeoutMs)
     return outcome;
 }
 
-CliOutcome runCli(const QStringList &arguments, const QByteArray &input,
-                  const QProcessEnvironment &environment, int timeoutMs)
+CliOutcome runCli(const QStringList &arguments, const QByteArray &input, const QProcessEnvironment &environment,
+                  int timeoutMs)
 {
     return CliProcess(arguments, input, environment).finish(timeoutMs);
 }
 
-CliOutcome runCli(const QStringList &arguments, const CliStreams &streams,
-                  const QProcessEnvironment &environment, int timeoutMs)
+CliOutcome runCli(const QStringList &arguments, const CliStreams &streams, const QProcessEnvironment &environment,
+                  int timeoutMs)
 {
     return CliProcess(arguments, streams, environment).finish(timeoutMs);
 }
 
-}
+} // namespace CFAdaptor

@@ -14,7 +14,7 @@ struct CliOutcome
 {
     QByteArray standardOutput;
     QByteArray standardError;
-    int exitStatus = -1;  // -1 when the process did not exit normally (crash, signal, time-out)
+    int exitStatus = -1; // -1 when the process did not exit normally (crash, signal, time-out)
 };
 
 // The path of the built corvane-cli.
@@ -30,11 +30,11 @@ QProcessEnvironment cliEnvironmentFor(const QString &socketPath);
 // The tool's standard input and output where they are not the plain pipes of CliProcess.
 struct CliStreams
 {
-    QString inputFile;              // standard input read from this path
-    QString outputFile;             // standard output written to this path
-    bool inputClosed = false;       // the tool starts with descriptor 0 closed
-    bool outputClosed = false;      // the tool starts with descriptor 1 closed
-    bool nonBlockingInput = false;  // the tool's end of the input pipe is in non-blocking mode
+    QString inputFile;             // standard input read from this path
+    QString outputFile;            // standard output written to this path
+    bool inputClosed = false;      // the tool starts with descriptor 0 closed
+    bool outputClosed = false;     // the tool starts with descriptor 1 closed
+    bool nonBlockingInput = false; // the tool's end of the input pipe is in non-blocking mode
     // Standard output is a pipe whose reader has gone, with SIGPIPE at its default action as
     // a shell leaves it.
     bool outputReaderGone = false;
@@ -64,8 +64,7 @@ public:
                         const QStringList &launcher = QStringList());
     // Started with `streams`; an input pipe stays open for feed() until finish().
     CliProcess(const QStringList &arguments, const CliStreams &streams,
-               const QProcessEnvironment &environment = cliEnvironment(),
-               const QStringList &launcher = QStringList());
+               const QProcessEnvironment &environment = cliEnvironment(), const QStringList &launcher = QStringList());
     CliProcess(const CliProcess &) = delete;
     CliProcess &operator=(const CliProcess &) = delete;
 
@@ -91,4 +90,4 @@ CliOutcome runCli(const QStringList &arguments, const QByteArray &input = QByteA
 CliOutcome runCli(const QStringList &arguments, const CliStreams &streams,
                   const QProcessEnvironment &environment = cliEnvironment(), int timeoutMs = 60000);
 
-}
+} // namespace CFAdaptor

@@ -27,8 +27,7 @@ constexpr int peerRunTimeoutMs = 20000;
 // `extra` added to its environment; false when the peer did not serve it or the tool wrote
 // something that is not a sequence of compact JSON objects.
 bool runAgainstPeer(const QStringList &arguments, const QStringList &steps, PeerRun &run,
-                    const QByteArray &input = QByteArray(),
-                    const QProcessEnvironment &extra = QProcessEnvironment());
+                    const QByteArray &input = QByteArray(), const QProcessEnvironment &extra = QProcessEnvironment());
 
 // Runs the tool with `arguments` pointed at a socket that listens and must stay unused; false
 // when the socket could not listen or the tool connected to it.

@@ -12,9 +12,15 @@ namespace CFAdaptor {
 // A field that the tool makes afresh for a request, without its time: only its name is set.
 inline QJsonObject freshRequestField(const QString &name)
 {
-    return QJsonObject{{"attributeName", name},          {"attributeType", ""},     {"entityType", ""},
-                       {"attributeScope", ""},           {"scriptPermission", ""},  {"valueOptions", QJsonArray()},
-                       {"advancedSettings", QJsonObject()}, {"value", QJsonValue::Null}, {"valueId", QJsonValue::Null},
+    return QJsonObject{{"attributeName", name},
+                       {"attributeType", ""},
+                       {"entityType", ""},
+                       {"attributeScope", ""},
+                       {"scriptPermission", ""},
+                       {"valueOptions", QJsonArray()},
+                       {"advancedSettings", QJsonObject()},
+                       {"value", QJsonValue::Null},
+                       {"valueId", QJsonValue::Null},
                        {"attributeId", QJsonValue::Null}};
 }
 

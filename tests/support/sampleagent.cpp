@@ -29,7 +29,7 @@ bool SampleAgent::start(const QStringList &arguments)
 {
     m_process.start(QStringLiteral(CORVANE_SAMPLE_AGENT),
                     QStringList{QStringLiteral("--socket"), m_socketPath, QStringLiteral("--log"), m_logPath}
-                            + arguments);
+                        + arguments);
     if (!m_process.waitForStarted(startTimeoutMs))
         return false;
     while (!m_process.canReadLine()) {
@@ -63,5 +63,5 @@ bool SampleAgent::stop(const QByteArray &expectedStandardError)
     const bool finished = m_process.waitForFinished(stopTimeoutMs);
     m_standardError = m_process.readAllStandardError();
     return finished && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0
-            && m_standardError == expectedStandardError;
+        && m_standardError == expectedStandardError;
 }

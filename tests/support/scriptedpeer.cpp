@@ -70,13 +70,14 @@ bool ScriptedPeer::startAsNobody(const QStringList &steps)
     const QString copy = m_folder.filePath(QStringLiteral("scripted-peer"));
     if (!QFile::copy(QStringLiteral(CORVANE_SCRIPTED_PEER), copy)
         || chown(QFile::encodeName(m_folder.path()).constData(), nobody, nobody) != 0
-        || !QFile::setPermissions(m_folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                          | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther))
+        || !QFile::setPermissions(m_folder.path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther))
         return false;
     return launch(QStringLiteral("setpriv"),
                   QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                               QStringLiteral("--clear-groups"), copy, m_socketPath}
-                          + steps);
+                      + steps);
 }
 
 bool ScriptedPeer::launch(const QString &program, const QStringList &arguments)

@@ -158,7 +158,8 @@ int main(int argc, char **argv)
         if (connection >= 0) {
             QByteArray received;
             if (runSteps(connection, argc - 2, argv + 2, received))
-                while (readSome(connection, received)) { }
+                while (readSome(connection, received)) {
+                }
             close(connection);
             std::printf("received:%s\n", received.toBase64().constData());
             status = 0;

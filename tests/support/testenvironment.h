@@ -33,10 +33,10 @@ inline QByteArray missingSocketMessage()
 }
 
 // Skips a test that relies on the fallback name being free.
-#define SKIP_UNLESS_FALLBACK_NAME_FREE()                                                                             \
-    do {                                                                                                             \
-        if (!fallbackNameIsFree())                                                                                   \
-            QSKIP("/tmp/cfipc_nonroot0 is in use on this machine");                                                  \
+#define SKIP_UNLESS_FALLBACK_NAME_FREE()                                                                               \
+    do {                                                                                                               \
+        if (!fallbackNameIsFree())                                                                                     \
+            QSKIP("/tmp/cfipc_nonroot0 is in use on this machine");                                                    \
     } while (false)
 
 // Sets (or, without a value, removes) an environment variable for one scope and restores it
@@ -44,9 +44,15 @@ inline QByteArray missingSocketMessage()
 class ScopedEnvironment
 {
 public:
-    ScopedEnvironment(const char *name, const QByteArray &value) : ScopedEnvironment(name) { qputenv(name, value); }
+    ScopedEnvironment(const char *name, const QByteArray &value)
+        : ScopedEnvironment(name)
+    {
+        qputenv(name, value);
+    }
     explicit ScopedEnvironment(const char *name)
-        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+        : m_name(name)
+        , m_wasSet(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
     {
         qunsetenv(name);
     }

@@ -9,8 +9,7 @@ void appendMessage(const QByteArray &piece, WireMessages &messages)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(piece, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()
-        || compactJson(document.object()) != piece) {
+    if (error.error != QJsonParseError::NoError || !document.isObject() || compactJson(document.object()) != piece) {
         messages.wellFormed = false;
         messages.objects.append(QJsonObject{{"unreadable", QString::fromUtf8(piece)}});
         return;
