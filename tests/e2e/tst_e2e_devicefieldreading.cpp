@@ -3,6 +3,7 @@
 #include "agentfixtures.h"
 #include "clirunner.h"
 #include "outcomecheck.h"
+#include "requestchecks.h"
 #include "sampleagent.h"
 #include "scriptedpeer.h"
 #include "testenvironment.h"
@@ -23,6 +24,7 @@ using CFAdaptor::cliEnvironmentFor;
 using CFAdaptor::compareOutcome;
 using CFAdaptor::ExpectedOutcome;
 using CFAdaptor::failure;
+using CFAdaptor::freshRequestField;
 using CFAdaptor::success;
 using CFAdaptor::runCli;
 
@@ -110,17 +112,7 @@ void TestE2eDeviceFieldReading::getRequestOnTheWire()
     QJsonObject sentField = fields.at(0).toObject();
     const qint64 updateTime = sentField.take("updateTime").toVariant().toLongLong();
     QVERIFY(updateTime >= before && updateTime <= after);
-    const QJsonObject expectedField{{"attributeName", attributeName},
-                                    {"attributeType", ""},
-                                    {"entityType", ""},
-                                    {"attributeScope", ""},
-                                    {"scriptPermission", ""},
-                                    {"valueOptions", QJsonArray()},
-                                    {"advancedSettings", QJsonObject()},
-                                    {"value", QJsonValue::Null},
-                                    {"valueId", QJsonValue::Null},
-                                    {"attributeId", QJsonValue::Null}};
-    QCOMPARE(sentField, expectedField);
+    QCOMPARE(sentField, freshRequestField(attributeName));
     request.remove("fields");
     const QJsonObject expectedEnvelope{{"cmd", cmd},
                                        {"cmdParams", QJsonArray()},

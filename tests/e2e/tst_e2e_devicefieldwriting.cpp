@@ -3,6 +3,7 @@
 #include "agentfixtures.h"
 #include "agentscenario.h"
 #include "clirunner.h"
+#include "devicefixtures.h"
 #include "outcomecheck.h"
 #include "peerrun.h"
 #include "requestchecks.h"
@@ -577,20 +578,11 @@ void TestE2eDeviceFieldWriting::clearOnTheWire_data()
     const QJsonArray tags{QJsonObject{{"id", 3}, {"name", "Rack"}}};
     const QJsonArray documentFields{
         QJsonObject{{"attribute", fieldDefinition("room", "TEXT", "B12")}, {"instance", instances.at(0)}}};
-    const QJsonArray devices{QJsonObject{{"id", 42},
-                                         {"name", "Printer"},
-                                         {"role", "print"},
-                                         {"relation", ""},
-                                         {"assetId", ""},
-                                         {"assetStatus", "in use"},
-                                         {"assetSerialNumber", ""},
-                                         {"expectedLifetime", ""},
-                                         {"warrantyStartDate", "2024-01-31"},
-                                         {"warrantyEndDate", ""},
-                                         {"purchaseDate", ""},
-                                         {"endOfLifeDate", ""},
-                                         {"purchaseAmount", 0},
-                                         {"customFieldValues", QJsonArray()}}};
+    const QJsonArray devices{requestFormDevice({{"id", 42},
+                                                {"name", "Printer"},
+                                                {"role", "print"},
+                                                {"assetStatus", "in use"},
+                                                {"warrantyStartDate", "2024-01-31"}})};
     QJsonObject full = plain;
     QJsonObject fullClear = plainClear;
     for (QJsonObject *message : {&full, &fullClear}) {

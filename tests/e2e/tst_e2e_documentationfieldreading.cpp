@@ -33,12 +33,6 @@ namespace {
 
 const QString environmentToken = QStringLiteral("chain-\u00e9");
 
-// The document that a request's record names: by name, never created, and without an id.
-QJsonObject addressed(const QString &documentName, const QString &templateId, const QString &templateName)
-{
-    return documentInstance("", documentName, false, templateId, templateName);
-}
-
 QJsonObject coreSwitch()
 {
     return documentInstance("101", "Core Switch", true, "1", "Network Devices");
@@ -97,52 +91,52 @@ void TestE2eDocumentationFieldReading::fieldRequestsOnTheWire_data()
     const QString byTemplate = QStringLiteral("docs-getbytemplatename");
     // clang-format off
     QTest::newRow("by template: a positive id fills id and name")
-            << QStringList{"get", "12", "total"} << byTemplate << "total" << addressed("", "12", "12");
+            << QStringList{"get", "12", "total"} << byTemplate << "total" << addressedDocument("", "12", "12");
     QTest::newRow("by template: a negative id fills id and name")
-            << QStringList{"get", "-7", "total"} << byTemplate << "total" << addressed("", "-7", "-7");
+            << QStringList{"get", "-7", "total"} << byTemplate << "total" << addressedDocument("", "-7", "-7");
     QTest::newRow("by template: a sign kept in both") << QStringList{"get", "+12", "total"} << byTemplate << "total"
-                                                      << addressed("", "+12", "+12");
+                                                      << addressedDocument("", "+12", "+12");
     QTest::newRow("by template: the largest 32-bit number is an id")
             << QStringList{"get", "2147483647", "total"} << byTemplate << "total"
-            << addressed("", "2147483647", "2147483647");
+            << addressedDocument("", "2147483647", "2147483647");
     QTest::newRow("by template: blanks around a number pass the test, then are trimmed")
-            << QStringList{"get", " 12 ", "total"} << byTemplate << "total" << addressed("", "12", "12");
+            << QStringList{"get", " 12 ", "total"} << byTemplate << "total" << addressedDocument("", "12", "12");
     QTest::newRow("by template: 0 is a name") << QStringList{"get", "0", "total"} << byTemplate << "total"
-                                              << addressed("", "", "0");
+                                              << addressedDocument("", "", "0");
     QTest::newRow("by template: 7x is a name") << QStringList{"get", "7x", "total"} << byTemplate << "total"
-                                               << addressed("", "", "7x");
+                                               << addressedDocument("", "", "7x");
     QTest::newRow("by template: a name arrives lower-cased") << QStringList{"get", "Servers", "total"} << byTemplate
-                                                             << "total" << addressed("", "", "servers");
+                                                             << "total" << addressedDocument("", "", "servers");
     QTest::newRow("by template: beyond 32 bits is a name")
-            << QStringList{"get", "2147483648", "total"} << byTemplate << "total" << addressed("", "", "2147483648");
+            << QStringList{"get", "2147483648", "total"} << byTemplate << "total" << addressedDocument("", "", "2147483648");
     QTest::newRow("by template: below 32 bits is a name")
-            << QStringList{"get", "-2147483649", "total"} << byTemplate << "total" << addressed("", "", "-2147483649");
+            << QStringList{"get", "-2147483649", "total"} << byTemplate << "total" << addressedDocument("", "", "-2147483649");
     QTest::newRow("by template: quoted names trimmed, the field's case kept")
             << QStringList{"get", "  Server Runbook\t", " Total "} << byTemplate << "Total"
-            << addressed("", "", "server runbook");
+            << addressedDocument("", "", "server runbook");
     QTest::newRow("by template: after an unknown modifier")
-            << QStringList{"get", "--verbose", "12", "total"} << byTemplate << "total" << addressed("", "12", "12");
+            << QStringList{"get", "--verbose", "12", "total"} << byTemplate << "total" << addressedDocument("", "12", "12");
 
     const QString byDocument = QStringLiteral("docs-getbyname");
     QTest::newRow("by document: a number fills id and name")
-            << QStringList{"get", "12", "Invoice 7", "total"} << byDocument << "total" << addressed("Invoice 7", "12", "12");
+            << QStringList{"get", "12", "Invoice 7", "total"} << byDocument << "total" << addressedDocument("Invoice 7", "12", "12");
     QTest::newRow("by document: a name fills id and name too")
             << QStringList{"get", "Servers", "Invoice 7", "total"} << byDocument << "total"
-            << addressed("Invoice 7", "servers", "servers");
+            << addressedDocument("Invoice 7", "servers", "servers");
     QTest::newRow("by document: 0 fills id and name") << QStringList{"get", "0", "Doc", "total"} << byDocument
-                                                      << "total" << addressed("Doc", "0", "0");
+                                                      << "total" << addressedDocument("Doc", "0", "0");
     QTest::newRow("by document: quoted names trimmed, their case kept")
             << QStringList{"get", " Servers ", "  Invoice 7 ", "\tTotal "} << byDocument << "Total"
-            << addressed("Invoice 7", "servers", "servers");
+            << addressedDocument("Invoice 7", "servers", "servers");
 
     QTest::newRow("options by template") << QStringList{"org-options", "12", "layer"} << "docs-optionsbytemplatename"
-                                         << "layer" << addressed("", "12", "12");
+                                         << "layer" << addressedDocument("", "12", "12");
     QTest::newRow("options by template with an empty template word")
-            << QStringList{"org-options", "", "layer"} << "docs-optionsbytemplatename" << "layer" << addressed("", "", "");
+            << QStringList{"org-options", "", "layer"} << "docs-optionsbytemplatename" << "layer" << addressedDocument("", "", "");
     QTest::newRow("options by template: a name") << QStringList{"org-options", "Servers", " layer "}
-                                                 << "docs-optionsbytemplatename" << "layer" << addressed("", "", "servers");
+                                                 << "docs-optionsbytemplatename" << "layer" << addressedDocument("", "", "servers");
     QTest::newRow("options by document") << QStringList{"org-options", "7x", " Core Switch ", "Layer"}
-                                         << "docs-optionsbyname" << "Layer" << addressed("Core Switch", "7x", "7x");
+                                         << "docs-optionsbyname" << "Layer" << addressedDocument("Core Switch", "7x", "7x");
     // clang-format on
 }
 

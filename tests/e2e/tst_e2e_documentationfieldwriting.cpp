@@ -3,6 +3,7 @@
 #include "agentfixtures.h"
 #include "agentscenario.h"
 #include "clirunner.h"
+#include "devicefixtures.h"
 #include "outcomecheck.h"
 #include "peerrun.h"
 #include "requestchecks.h"
@@ -37,12 +38,6 @@ const QString environmentToken = QStringLiteral("env-token-\u00e9");
 const QString replyToken = QStringLiteral("reply-token");
 const QString byTemplateLookup = QStringLiteral("docs-getbytemplatename-internal");
 const QString byDocumentLookup = QStringLiteral("docs-getbyname-internal");
-
-// The document that a lookup's record names: by name, never created, and without an id.
-QJsonObject addressed(const QString &documentName, const QString &templateId, const QString &templateName)
-{
-    return documentInstance("", documentName, false, templateId, templateName);
-}
 
 QJsonObject runbook()
 {
@@ -126,62 +121,65 @@ void TestE2eDocumentationFieldWriting::changeOnTheWire_data()
 
     QTest::newRow("set by template name")
         << QStringList{"org-set", "Server Runbook", "owner", "Ops"} << none << byTemplateLookup << "owner"
-        << addressed("", "", "server runbook") << owner << setByTemplate << QJsonValue("Ops");
+        << addressedDocument("", "", "server runbook") << owner << setByTemplate << QJsonValue("Ops");
     QTest::newRow("set by template id") << QStringList{"org-set", "2", "owner", "Ops"} << none << byTemplateLookup
-                                        << "owner" << addressed("", "2", "2") << owner << setByTemplate
+                                        << "owner" << addressedDocument("", "2", "2") << owner << setByTemplate
                                         << QJsonValue("Ops");
     QTest::newRow("set by template: 0 is a name")
-        << QStringList{"org-set", "0", "owner", "Ops"} << none << byTemplateLookup << "owner" << addressed("", "", "0")
-        << owner << setByTemplate << QJsonValue("Ops");
+        << QStringList{"org-set", "0", "owner", "Ops"} << none << byTemplateLookup << "owner"
+        << addressedDocument("", "", "0") << owner << setByTemplate << QJsonValue("Ops");
     QTest::newRow("set by document: names trimmed, value normalised")
         << QStringList{"org-set", " 1 ", " Core Switch ", " Vlan ", "+12"} << none << byDocumentLookup << "Vlan"
-        << addressed("Core Switch", "1", "1") << vlan << setByDocument << QJsonValue(12);
+        << addressedDocument("Core Switch", "1", "1") << vlan << setByDocument << QJsonValue(12);
     QTest::newRow("set: a quoted value is one word, trimmed")
         << QStringList{"org-set", "2", "owner", "  Ops   team \t"} << none << byTemplateLookup << "owner"
-        << addressed("", "2", "2") << owner << setByTemplate << QJsonValue("Ops   team");
+        << addressedDocument("", "2", "2") << owner << setByTemplate << QJsonValue("Ops   team");
     QTest::newRow("set: an empty value validated for a text")
-        << QStringList{"org-set", "2", "owner", ""} << none << byTemplateLookup << "owner" << addressed("", "2", "2")
-        << owner << setByTemplate << QJsonValue(QJsonValue::Null);
+        << QStringList{"org-set", "2", "owner", ""} << none << byTemplateLookup << "owner"
+        << addressedDocument("", "2", "2") << owner << setByTemplate << QJsonValue(QJsonValue::Null);
     QTest::newRow("set: an option by its uid")
         << QStringList{"org-set", "1", "Core Switch", "layer", "c-2"} << none << byDocumentLookup << "layer"
-        << addressed("Core Switch", "1", "1") << layer << setByDocument << QJsonValue("c-2");
+        << addressedDocument("Core Switch", "1", "1") << layer << setByDocument << QJsonValue("c-2");
     QTest::newRow("set: a date in milliseconds")
         << QStringList{"org-set", "2", "lastreview", "1970-01-02"} << none << byTemplateLookup << "lastreview"
-        << addressed("", "2", "2") << documentField("lastreview", "DATE") << setByTemplate << QJsonValue(86400000);
+        << addressedDocument("", "2", "2") << documentField("lastreview", "DATE") << setByTemplate
+        << QJsonValue(86400000);
     QTest::newRow("set: computed marks are literal")
         << QStringList{"org-set", "2", "owner", "__serialnumber__"} << none << byTemplateLookup << "owner"
-        << addressed("", "2", "2") << owner << setByTemplate << QJsonValue("__serialnumber__");
+        << addressedDocument("", "2", "2") << owner << setByTemplate << QJsonValue("__serialnumber__");
     QTest::newRow("set: a write-only field is written")
-        << QStringList{"org-set", "2", "owner", "x"} << none << byTemplateLookup << "owner" << addressed("", "2", "2")
-        << documentField("owner", "TEXT", QJsonValue::Null, "WRITE_ONLY") << setByTemplate << QJsonValue("x");
+        << QStringList{"org-set", "2", "owner", "x"} << none << byTemplateLookup << "owner"
+        << addressedDocument("", "2", "2") << documentField("owner", "TEXT", QJsonValue::Null, "WRITE_ONLY")
+        << setByTemplate << QJsonValue("x");
     QTest::newRow("set: read-only in lower case is no refusal")
-        << QStringList{"org-set", "2", "owner", "x"} << none << byTemplateLookup << "owner" << addressed("", "2", "2")
-        << documentField("owner", "TEXT", "y", "read_only") << setByTemplate << QJsonValue("x");
+        << QStringList{"org-set", "2", "owner", "x"} << none << byTemplateLookup << "owner"
+        << addressedDocument("", "2", "2") << documentField("owner", "TEXT", "y", "read_only") << setByTemplate
+        << QJsonValue("x");
     QTest::newRow("set from standard input by template, its newline trimmed")
         << QStringList{"org-set", "--stdin", "2", "owner"} << QByteArray("Ops team\n") << byTemplateLookup << "owner"
-        << addressed("", "2", "2") << owner << setByTemplate << QJsonValue("Ops team");
+        << addressedDocument("", "2", "2") << owner << setByTemplate << QJsonValue("Ops team");
     QTest::newRow("set from standard input by document")
         << QStringList{"org-set", "--pipe=UTF-8", "1", "Core Switch", "firmware"} << QByteArray("17.1.2\n\n")
-        << byDocumentLookup << "firmware" << addressed("Core Switch", "1", "1")
+        << byDocumentLookup << "firmware" << addressedDocument("Core Switch", "1", "1")
         << documentField("firmware", "TEXT", "16.12.4") << setByDocument << QJsonValue("17.1.2");
     QTest::newRow("set from standard input: several lines")
         << QStringList{"org-set", "--stdin", "2", "restartprocedure"} << QByteArray("Drain\nRestart\n")
-        << byTemplateLookup << "restartprocedure" << addressed("", "2", "2")
+        << byTemplateLookup << "restartprocedure" << addressedDocument("", "2", "2")
         << documentField("restartprocedure", "TEXT_MULTILINE") << setByTemplate << QJsonValue("Drain\nRestart");
     QTest::newRow("set from standard input: computed marks are literal")
         << QStringList{"org-set", "--stdin", "2", "owner"} << QByteArray("__owner__\n") << byTemplateLookup << "owner"
-        << addressed("", "2", "2") << owner << setByTemplate << QJsonValue("__owner__");
+        << addressedDocument("", "2", "2") << owner << setByTemplate << QJsonValue("__owner__");
     QTest::newRow("clear by template") << QStringList{"org-clear", "2", "owner"} << none << byTemplateLookup << "owner"
-                                       << addressed("", "2", "2") << owner << "docs-clearbytemplatename"
+                                       << addressedDocument("", "2", "2") << owner << "docs-clearbytemplatename"
                                        << QJsonValue(QJsonValue::Null);
     QTest::newRow("clear by document") << QStringList{"org-clear", "Network Devices", "Core Switch", "vlan"} << none
                                        << byDocumentLookup << "vlan"
-                                       << addressed("Core Switch", "network devices", "network devices") << vlan
+                                       << addressedDocument("Core Switch", "network devices", "network devices") << vlan
                                        << "docs-clearbyname" << QJsonValue(QJsonValue::Null);
     QTest::newRow("clear of a write-only field")
-        << QStringList{"org-clear", "2", "owner"} << none << byTemplateLookup << "owner" << addressed("", "2", "2")
-        << documentField("owner", "TEXT", "x", "WRITE_ONLY") << "docs-clearbytemplatename"
-        << QJsonValue(QJsonValue::Null);
+        << QStringList{"org-clear", "2", "owner"} << none << byTemplateLookup << "owner"
+        << addressedDocument("", "2", "2") << documentField("owner", "TEXT", "x", "WRITE_ONLY")
+        << "docs-clearbytemplatename" << QJsonValue(QJsonValue::Null);
 }
 
 // Two messages on one connection: the lookup made afresh, then the lookup reply sent back with
@@ -247,20 +245,11 @@ void TestE2eDocumentationFieldWriting::changeCarriesTheLookupReply_data()
     full.insert("instances", QJsonArray{runbook()});
     full.insert("cfTags", QJsonArray{QJsonObject{{"id", 3}, {"name", "Rack"}}});
     full.insert("cfUnmanagedDevices",
-                QJsonArray{QJsonObject{{"id", 42},
-                                       {"name", "Printer"},
-                                       {"role", "print"},
-                                       {"relation", ""},
-                                       {"assetId", ""},
-                                       {"assetStatus", "in use"},
-                                       {"assetSerialNumber", ""},
-                                       {"expectedLifetime", ""},
-                                       {"warrantyStartDate", "2024-01-31"},
-                                       {"warrantyEndDate", ""},
-                                       {"purchaseDate", ""},
-                                       {"endOfLifeDate", ""},
-                                       {"purchaseAmount", 0},
-                                       {"customFieldValues", QJsonArray()}}});
+                QJsonArray{requestFormDevice({{"id", 42},
+                                              {"name", "Printer"},
+                                              {"role", "print"},
+                                              {"assetStatus", "in use"},
+                                              {"warrantyStartDate", "2024-01-31"}})});
     QTest::newRow("parameters, text and every other list go back")
         << set << full << changeOf(full, "docs-setbytemplatename", setOwner);
     QTest::newRow("tag times and unknown keys are not sent back")

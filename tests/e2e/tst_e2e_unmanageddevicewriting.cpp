@@ -6,6 +6,7 @@
 #include "devicefixtures.h"
 #include "outcomecheck.h"
 #include "peerrun.h"
+#include "requestchecks.h"
 #include "sampleagent.h"
 #include "scriptedpeer.h"
 #include "testenvironment.h"
@@ -23,6 +24,7 @@ using CFAdaptor::cliEnvironmentFor;
 using CFAdaptor::compareOutcome;
 using CFAdaptor::ExpectedOutcome;
 using CFAdaptor::failure;
+using CFAdaptor::freshRequestField;
 using CFAdaptor::PeerRun;
 using CFAdaptor::peerRunTimeoutMs;
 using CFAdaptor::runAgainstPeer;
@@ -87,16 +89,7 @@ QJsonObject fieldAsRead(const QJsonObject &members)
 // A custom field read from the object form: made afresh, so its time is the run's.
 QJsonObject fieldFromObjectForm(const QString &name, const QJsonValue &value)
 {
-    return QJsonObject{{"attributeName", name},
-                       {"attributeType", ""},
-                       {"entityType", ""},
-                       {"attributeScope", ""},
-                       {"scriptPermission", ""},
-                       {"valueOptions", QJsonArray()},
-                       {"advancedSettings", QJsonObject()},
-                       {"value", value},
-                       {"valueId", QJsonValue::Null},
-                       {"attributeId", QJsonValue::Null}};
+    return withValue(freshRequestField(name), value);
 }
 
 // Compares a sent custom field; one expected without a time carries the time of the run.

@@ -47,6 +47,11 @@ QJsonObject documentInstance(const QString &id, const QString &name, bool create
                        {"template", QJsonObject{{"id", templateId}, {"name", templateName}}}};
 }
 
+QJsonObject addressedDocument(const QString &documentName, const QString &templateId, const QString &templateName)
+{
+    return documentInstance("", documentName, false, templateId, templateName);
+}
+
 QJsonObject documentationField(const QJsonObject &attribute, const QJsonObject &instance)
 {
     return QJsonObject{{"attribute", attribute}, {"instance", instance}};

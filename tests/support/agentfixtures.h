@@ -27,6 +27,9 @@ QJsonObject replyObject(const QString &cmd, int res, const QJsonArray &fields = 
 QJsonObject documentInstance(const QString &id, const QString &name, bool created, const QString &templateId,
                              const QString &templateName);
 
+// The document that a request's record names: by name, never created, and without an id.
+QJsonObject addressedDocument(const QString &documentName, const QString &templateId, const QString &templateName);
+
 // A documentation field element: the field and the document that holds it.
 QJsonObject documentationField(const QJsonObject &attribute, const QJsonObject &instance);
 
